@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# deps.sh GROUP... - installs, from Debian's archive, the packages that the
+# named groups of work need and that are not installed yet.
+#   build     compiler and CMake          test      GoogleTest
+#   firebird  Firebird 3.0 engine, tools  windows   MinGW-w64 and Wine
+#   bench     Google Benchmark, plotting  check     sanitizers, fuzzer, analysers
+set -euo pipefail
+
+packages=()
+for group in "$@"; do
+  case "$group" in
+    build) packages+=(cmake make g++ binutils) ;;
+    test) packages+=(libgtest-dev) ;;
+    firebird) packages+=(firebird3.0-server firebird3.0-utils firebird-dev libboost-dev) ;;
+    windows) packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 zip) ;;
+    bench) packages+=(libbenchmark-dev python3-matplotlib) ;;
+    check) packages+=(clang libclang-rt-14-dev clang-tidy cppcheck valgrind) ;;
+    *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+for p in "${missing[@]}"; do
+  if [[ "$p" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
+done
+echo "installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
