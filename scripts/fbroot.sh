@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# fbroot.sh ROOT MODULE_DIR [PORT] - makes ROOT a private Firebird 3.0 root
+# folder: its own firebird.conf, which lets the engine load external
+# functions from MODULE_DIR only, and links to the installed engine's plugins,
+# character sets, libraries and messages.  The system's own firebird.conf is
+# never touched.  With PORT, a server started on this root listens on
+# 127.0.0.1:PORT and keeps its security database and lock files in ROOT.
+set -euo pipefail
+root=$1
+module_dir=$(cd "$2" && pwd)
+port=${3:-}
+engine=${FIREBIRD_ENGINE_DIR:-/usr/lib/x86_64-linux-gnu/firebird/3.0}
+
+mkdir -p "$root"
+root=$(cd "$root" && pwd)
+for entry in plugins intl lib firebird.msg plugins.conf; do
+  ln -sfn "$engine/$entry" "$root/$entry"
+done
+{
+  echo "UdfAccess = Restrict $module_dir"
+  if [ -n "$port" ]; then
+    echo "RemoteServicePort = $port"
+    echo "RemoteBindAddress = 127.0.0.1"
+    echo "SecurityDatabase = $root/security.fdb"
+    echo "AuthServer = Srp"
+    echo "AuthClient = Srp"
+    echo "UserManager = Srp"
+    echo "WireCrypt = Enabled"
+  fi
+} >"$root/firebird.conf"
+mkdir -p "$root/lock"
