@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh build test
+scripts/deps.sh build test firebird
 jobs=$(nproc)
 
 run_suite() {  # run_suite NAME CMAKE-ARGS...

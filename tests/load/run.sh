@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# run.sh MODULE_DIR DECLARE_SQL CLIENT SECONDS legacy|udr [FIREBIRD_CONF_LINE...]
+# Starts a real Firebird server on a private root and a loopback port of its
+# own, runs CLIENT's connections against it for SECONDS, feeds it input it
+# must survive, checks it still answers, and stops it.
+set -euo pipefail
+module_dir=$1 declare_sql=$2 client=$3 seconds=$4 mode=$5
+shift 5
+here=$(cd "$(dirname "$0")" && pwd)
+server=${FIREBIRD_SERVER:-/usr/sbin/firebird}
+connections=12
+
+scratch=$(mktemp -d)
+server_pid=
+cleanup() {
+  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+    # The server may linger in its shutdown; give it five seconds.
+    kill "$server_pid"
+    for _ in $(seq 1 50); do
+      kill -0 "$server_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# A free loopback port away from the default 3050.
+port=
+for try in $(seq 1 50); do
+  candidate=$((20000 + RANDOM % 20000))
+  if ! ss -ltn "sport = :$candidate" | grep -q LISTEN; then port=$candidate; break; fi
+done
+[ -n "$port" ] || { echo "no free port found"; exit 1; }
+
+"$here/../../scripts/fbroot.sh" "$scratch/root" "$module_dir" "$port"
+for line in "$@"; do echo "$line" >>"$scratch/root/firebird.conf"; done
+export FIREBIRD="$scratch/root" FIREBIRD_LOCK="$scratch/root/lock" FIREBIRD_TMP="$scratch"
+
+# A password made for this run only, passed through the environment.
+ISC_USER=SYSDBA
+ISC_PASSWORD=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+export ISC_USER ISC_PASSWORD
+
+# Embedded, before the server starts: the security database with the one
+# user, and the test database with the functions and the table.
+(
+  cd "$scratch"
+  echo "CREATE DATABASE '$scratch/root/security.fdb' USER 'SYSDBA';" | isql-fb -q
+  printf "CREATE USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" "$ISC_PASSWORD" |
+    isql-fb -q "$scratch/root/security.fdb"
+  { echo "CREATE DATABASE '$scratch/load.fdb';"; cat "$declare_sql" "$here/setup.sql"; } >setup.sql
+  isql-fb -q -b -i setup.sql
+) >"$scratch/setup.log" 2>&1 || { cat "$scratch/setup.log"; exit 1; }
+
+"$server" >"$scratch/server.log" 2>&1 &
+server_pid=$!
+remote="127.0.0.1/$port:$scratch/load.fdb"
+answers() {
+  echo "SELECT 'server answers' FROM RDB\$DATABASE;" | isql-fb -q "$remote" 2>&1 | grep -q "server answers"
+}
+for try in $(seq 1 100); do
+  answers && break
+  kill -0 "$server_pid" 2>/dev/null || { echo "server exited"; cat "$scratch/server.log"; exit 1; }
+  sleep 0.2
+done
+answers || { echo "server did not answer on port $port"; exit 1; }
+echo "server $server_pid on 127.0.0.1:$port"
+
+status=0
+"$client" "$remote" "$connections" "$seconds" "$mode" || status=1
+
+isql-fb -q -m "$remote" -i "$here/abuse.sql" >"$scratch/abuse.log" 2>&1 || true
+grep -E "^(COMBINATIONS|SS|NN|TT) " "$scratch/abuse.log" || true
+grep -c "^Statement failed" "$scratch/abuse.log" | sed 's/^/statements refused by the engine: /'
+
+if kill -0 "$server_pid" 2>/dev/null && answers; then
+  echo "server still up and answering"
+else
+  echo "server is down"
+  cat "$scratch/server.log" "$scratch/root/firebird.log" 2>/dev/null | tail -20
+  status=1
+fi
+exit $status
