@@ -1,0 +1,48 @@
+# Checks the Windows module's tables: named "morvane.dll", ordinal base 1,
+# the nine plain names at their ordinals and nothing else, no forwarders,
+# and imports from Windows' own DLLs only.
+execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "objdump failed on ${MODULE}")
+endif()
+set(problems "")
+
+if(NOT dump MATCHES "\nName[ \t]+[0-9a-f]+ morvane\\.dll\n")
+  string(APPEND problems "internal name is not morvane.dll\n")
+endif()
+if(NOT dump MATCHES "Ordinal Base[ \t]+1\n")
+  string(APPEND problems "ordinal base is not 1\n")
+endif()
+if(dump MATCHES "Forwarder RVA")
+  string(APPEND problems "a forwarded export\n")
+endif()
+
+# [Ordinal/Name Pointer] Table: "[   i] NAME", ordinal = base + i.
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)+" table "${dump}")
+string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" rows "${table}")
+set(found "")
+foreach(row IN LISTS rows)
+  string(REGEX REPLACE "^\\[ *([0-9]+)\\] (.+)$" "\\1" index "${row}")
+  string(REGEX REPLACE "^\\[ *([0-9]+)\\] (.+)$" "\\2" name "${row}")
+  math(EXPR ordinal "${index} + 1")
+  list(APPEND found "${name}@${ordinal}")
+endforeach()
+list(SORT found)
+set(expected IF_NN@5 IF_NS@6 IF_NT@4 IF_SN@8 IF_SS@9 IF_ST@7 IF_TN@2 IF_TS@3 IF_TT@1)
+if(NOT found STREQUAL expected)
+  string(APPEND problems "exports: ${found}\n  expected: ${expected}\n")
+endif()
+
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+foreach(import IN LISTS imports)
+  string(REPLACE "DLL Name: " "" dll "${import}")
+  string(TOLOWER "${dll}" dll)
+  if(NOT dll MATCHES "^(kernel32|msvcrt|ntdll|user32|advapi32|api-ms-win-[a-z0-9-]+)\\.dll$")
+    string(APPEND problems "imports ${dll}, which a bare Windows may not have\n")
+  endif()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "${MODULE}:\n${problems}")
+endif()
+message(STATUS "${MODULE}: exports ${found}; imports ${imports}")
