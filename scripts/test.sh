@@ -1,26 +1,30 @@
 #!/usr/bin/env bash
-# test.sh - installs what the tests need, builds, and runs every test suite:
-# the unit tests with the SQL files in the embedded Firebird engine and the
-# server load test; the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; and the 32-bit and 64-bit Windows builds with
-# their unit tests under Wine.
+# test.sh - installs what the tests need, builds, and runs every suite:
+#  - the unit tests, the SQL files in the embedded Firebird engine and the
+#    server load test;
+#  - the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+#    the concurrency test under ThreadSanitizer, the unit tests under
+#    valgrind, the fuzzer for a bounded time, clang-tidy and cppcheck;
+#  - the 32-bit and 64-bit Windows builds, their unit tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh build test firebird windows
+scripts/deps.sh build test firebird windows check
 jobs=$(nproc)
 
-run_suite() {  # run_suite NAME CMAKE-ARGS...
+run_suite() {  # run_suite NAME CMAKE-ARGS... [-- CTEST-ARGS...]
   local dir="build/$1"
   shift
+  local cmake_args=() ctest_args=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do cmake_args+=("$1"); shift; done
+  [ $# -gt 0 ] && shift && ctest_args=("$@")
   echo "== $dir"
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_args[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"
 }
 
-# Windows test programs run under Wine, in a prefix of the build's own that
-# is made once and kept running while the suite runs.
+# Windows test programs run under Wine, in a prefix of the build's own.
 run_windows_suite() {  # run_windows_suite NAME TOOLCHAIN
   local dir="build/$1"
   export WINEPREFIX="$PWD/$dir/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -39,7 +43,26 @@ run_windows_suite() {  # run_windows_suite NAME TOOLCHAIN
   return $status
 }
 
-run_suite release -DCMAKE_BUILD_TYPE=Release
+run_suite release -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 run_suite sanitize -DMORVANE_SANITIZE=address,undefined
+run_suite tsan -DMORVANE_SANITIZE=thread -- -R threads_test
+
+echo "== valgrind memcheck over the unit tests"
+for program in build/release/tests/*_test; do
+  valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+    "$program" --gtest_brief=1 >"$program.valgrind.log" 2>&1 ||
+    { cat "$program.valgrind.log"; echo "valgrind: $program failed"; exit 1; }
+  echo "valgrind clean: $(basename "$program")"
+done
+
+echo "== fuzzing"
+CC=clang CXX=clang++ run_suite fuzz -DMORVANE_FUZZ=ON -- -V | grep -E "stat::|DONE|Passed|Failed|wrong"
+
+echo "== static analysis"
+clang-tidy --quiet -p build/release src/*.cpp
+cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 \
+  --inline-suppr --quiet -I include -I src src include
+echo "clang-tidy and cppcheck clean"
+
 run_windows_suite win32 cmake/mingw-i686.cmake
 run_windows_suite win64 cmake/mingw-x86_64.cmake

@@ -6,6 +6,7 @@
 #ifndef MORVANE_CALL_FRAME_HPP
 #define MORVANE_CALL_FRAME_HPP
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -86,10 +87,10 @@ template <std::size_t N>
 inline Relation MatchOperator(const char* token,
                               const std::array<OperatorEntry, N>& table) noexcept {
   const std::uint16_t key = ReadTokenKey(token);
-  for (const OperatorEntry& entry : table) {
-    if (TokenKey(entry.token) == key) return entry.relation;
-  }
-  return Relation::kNone;
+  const auto* match = std::find_if(table.begin(), table.end(), [key](const OperatorEntry& entry) {
+    return TokenKey(entry.token) == key;
+  });
+  return match != table.end() ? match->relation : Relation::kNone;
 }
 
 // Evaluates an order relation on two values of a totally ordered type.
@@ -115,7 +116,7 @@ inline const char* ReadString(const char* value) noexcept { return value != null
 // Reads the 8 bytes of a double without touching the floating-point unit's
 // flags (a plain copy of the bits).
 inline double ReadDouble(const double* value) noexcept {
-  std::uint64_t bits;
+  std::uint64_t bits = 0;
   std::memcpy(&bits, value, sizeof bits);
   return std::bit_cast<double>(bits);
 }

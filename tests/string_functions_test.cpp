@@ -1,6 +1,7 @@
 // IF_SS, IF_SN and IF_ST: byte order, containment and the string operands.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "conditions.hpp"
@@ -15,6 +16,10 @@ struct StringCase {
   std::string right;
   const char* holding;  // the operators that hold; the other string operators fail
 };
+
+void PrintTo(const StringCase& c, std::ostream* out) {
+  *out << "'" << c.left << "' / '" << c.right << "'";
+}
 
 class StringOrder : public testing::TestWithParam<StringCase> {};
 

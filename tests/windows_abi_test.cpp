@@ -17,9 +17,9 @@ struct Export {
   bool returns_double;
 };
 constexpr Export kExports[] = {
-    {"IF_TT", 1, false}, {"IF_TN", 2, true},  {"IF_TS", 3, false},
-    {"IF_NT", 4, false}, {"IF_NN", 5, true},  {"IF_NS", 6, false},
-    {"IF_ST", 7, false}, {"IF_SN", 8, true},  {"IF_SS", 9, false},
+    {"IF_TT", 1, false}, {"IF_TN", 2, true}, {"IF_TS", 3, false},
+    {"IF_NT", 4, false}, {"IF_NN", 5, true}, {"IF_NS", 6, false},
+    {"IF_ST", 7, false}, {"IF_SN", 8, true}, {"IF_SS", 9, false},
 };
 
 TEST(WindowsExports, ByNameAndByOrdinalGiveTheSameFunction) {
@@ -83,10 +83,10 @@ TEST(WindowsCallingConvention, TheCallerRemovesTheArguments) {
   const double d = 1;
   const char* s = "a";
   for (const Export& e : kExports) {
-    const void* operand = e.name[3] == 'S' ? static_cast<const void*>(s)
+    const void* operand = e.name[3] == 'S'   ? static_cast<const void*>(s)
                           : e.name[3] == 'N' ? static_cast<const void*>(&d)
                                              : static_cast<const void*>(&t);
-    const void* value = e.name[4] == 'S' ? static_cast<const void*>(s)
+    const void* value = e.name[4] == 'S'   ? static_cast<const void*>(s)
                         : e.name[4] == 'N' ? static_cast<const void*>(&d)
                                            : static_cast<const void*>(&t);
     const void* const arguments[5] = {operand, "=", operand, value, value};

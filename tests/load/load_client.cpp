@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "reference_model.hpp"
+
 using namespace Firebird;
 
 namespace {
@@ -28,59 +30,16 @@ namespace {
 // The NULL rules of the module declared in the database.
 enum class Nulls { kLegacy, kUdr };
 
-using Text = std::optional<std::string>;
+namespace model = morvane::model;
+using model::Text;
+using Seconds = std::optional<std::int64_t>;
 
-// ---- The model: plain byte loops, nothing shared with the module. ----
-
-std::string UpToNul(const std::string& s) { return s.substr(0, s.find('\0')); }
-
-// -1, 0 or 1 as unsigned-byte lexicographic order.
-int Order(const std::string& a, const std::string& b) {
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-bool Occurs(const std::string& needle, const std::string& haystack) {
-  if (needle.empty() || needle.size() > haystack.size()) return false;
-  for (std::size_t start = 0; start + needle.size() <= haystack.size(); ++start) {
-    if (haystack.compare(start, needle.size(), needle) == 0) return true;
-  }
-  return false;
-}
-
-// Whether an order relation named by op holds for a comparison result c.
-std::optional<bool> OrderHolds(const std::string& op, int c) {
-  if (op == "=") return c == 0;
-  if (op == "<>") return c != 0;
-  if (op == "<") return c < 0;
-  if (op == ">") return c > 0;
-  if (op == "<=") return c <= 0;
-  if (op == ">=") return c >= 0;
-  return std::nullopt;
-}
-
+// The answers under the NULL rules of the declared module: legacy functions
+// read a NULL string as empty, UDR ones take it as no value.
 bool StringHolds(Nulls nulls, const Text& l, const Text& op, const Text& r) {
   if (!op) return false;
   if (nulls == Nulls::kUdr && (!l || !r)) return false;
-  const std::string a = UpToNul(l.value_or("")), b = UpToNul(r.value_or(""));
-  const std::string o = UpToNul(*op);
-  if (o == "$") return Occurs(a, b);
-  return OrderHolds(o, Order(a, b)).value_or(false);
-}
-
-bool NumberHolds(const std::optional<double>& l, const Text& op, const std::optional<double>& r) {
-  if (!op || !l || !r) return false;
-  const int c = *l < *r ? -1 : (*l > *r ? 1 : 0);
-  return OrderHolds(UpToNul(*op), c).value_or(false);
-}
-
-using Seconds = std::optional<std::int64_t>;
-bool TimestampHolds(const Seconds& l, const Text& op, const Seconds& r) {
-  if (!op || !l || !r) return false;
-  return OrderHolds(UpToNul(*op), *l < *r ? -1 : (*l > *r ? 1 : 0)).value_or(false);
+  return model::StringHolds(l, op, r);
 }
 
 // ---- Reading a row. ----
@@ -115,7 +74,7 @@ Stamp Get(const FbTimestamp& v, ISC_SHORT null) {
 }
 Seconds WholeSeconds(const Stamp& s) {
   if (!s) return std::nullopt;
-  return std::int64_t{s->first} * 86400 + s->second / 10000;
+  return model::WholeSeconds(s->first, s->second);
 }
 
 // What a numeric result must be when the chosen argument is NULL.
@@ -131,8 +90,9 @@ std::string CheckRow(Nulls nulls, const Row::Type& r) {
   const Stamp tt = Get(r.tt, r.ttNull), et = Get(r.et, r.etNull);
   const bool conditions[] = {
       StringHolds(nulls, Get(r.ls, r.lsNull), op, Get(r.rs, r.rsNull)),
-      NumberHolds(Get(r.ln, r.lnNull), op, Get(r.rn, r.rnNull)),
-      TimestampHolds(WholeSeconds(Get(r.lt, r.ltNull)), op, WholeSeconds(Get(r.rt, r.rtNull))),
+      op && model::NumberHolds(Get(r.ln, r.lnNull), op, Get(r.rn, r.rnNull)),
+      op && model::TimestampHolds(WholeSeconds(Get(r.lt, r.ltNull)), op,
+                                  WholeSeconds(Get(r.rt, r.rtNull))),
   };
   const Text texts[] = {Get(r.r_ss, r.r_ssNull), Get(r.r_ns, r.r_nsNull), Get(r.r_ts, r.r_tsNull)};
   const std::optional<double> numbers[] = {Get(r.r_sn, r.r_snNull), Get(r.r_nn, r.r_nnNull),
@@ -144,7 +104,7 @@ std::string CheckRow(Nulls nulls, const Row::Type& r) {
     const bool holds = conditions[f];
     // A string result is the chosen value as given, up to its first NUL.
     Text want_text = holds ? ts : es;
-    if (want_text) want_text = UpToNul(*want_text);
+    if (want_text) want_text = model::Bytes(want_text);
     std::optional<double> want_number = holds ? tn : en;
     if (!want_number) want_number = NullNumber(nulls);
     const Stamp want_stamp = holds ? tt : et;
