@@ -5,6 +5,8 @@
 # character sets, libraries and messages.  The system's own firebird.conf is
 # never touched.  With PORT, a server started on this root listens on
 # 127.0.0.1:PORT and keeps its security database and lock files in ROOT.
+# With UDR_DIR set, the UDR engine loads its modules from that folder, and
+# legacy external functions are switched off (UdfAccess = None).
 set -euo pipefail
 root=$1
 module_dir=$(cd "$2" && pwd)
@@ -16,8 +18,24 @@ root=$(cd "$root" && pwd)
 for entry in plugins intl lib firebird.msg plugins.conf; do
   ln -sfn "$engine/$entry" "$root/$entry"
 done
+if [ -n "${UDR_DIR:-}" ]; then
+  rm "$root/plugins.conf"
+  cat >"$root/plugins.conf" <<CONF
+Plugin = UDR {
+  Module = \$(dir_plugins)/udr_engine
+  Config = UDR_config
+}
+Config = UDR_config {
+  path = $(cd "$UDR_DIR" && pwd)
+}
+CONF
+fi
 {
-  echo "UdfAccess = Restrict $module_dir"
+  if [ -n "${UDR_DIR:-}" ]; then
+    echo "UdfAccess = None"
+  else
+    echo "UdfAccess = Restrict $module_dir"
+  fi
   if [ -n "$port" ]; then
     echo "RemoteServicePort = $port"
     echo "RemoteBindAddress = 127.0.0.1"

@@ -1,7 +1,9 @@
--- SQL NULL in every argument position of each function.  A NULL string
--- reads as empty; a NULL number or timestamp operand makes the condition
--- false; a NULL operator matches nothing; a chosen NULL string or timestamp
--- comes back as NULL and a chosen NULL number as 0.
+-- SQL NULL in every argument position of each function.  With the legacy
+-- module a NULL string reads as empty, a NULL number or timestamp operand
+-- makes the condition false, a NULL operator matches nothing, and a chosen
+-- NULL string or timestamp comes back as NULL and a chosen NULL number as 0.
+-- With the UDR module (expected/udr/) any NULL operand or operator makes
+-- the condition false and a chosen NULL comes back as NULL.
 SET LIST ON;
 
 SELECT CAST(IF_SS(NULL, '=', '', 'T', 'f') AS VARCHAR(4)) AS ss_left,

@@ -26,9 +26,10 @@ export FIREBIRD="$scratch/root" FIREBIRD_LOCK="$scratch/root/lock" FIREBIRD_TMP=
 mkdir -p "$output_dir"
 actual="$output_dir/$name.out"
 # The line numbers of failed statements depend on the declarations read
-# first; they are left out.
+# first, and the engine names the kind of function in its error context
+# ("-UDF: IF_SS" for legacy ones only); both are left out.
 (cd "$scratch" && isql-fb -q -m -user SYSDBA -i run.sql 2>&1 || true) |
-  sed -E 's/^(At|After) line [0-9]+ in file .*$/\1 a line of the test/' >"$actual"
+  sed -E -e 's/^(At|After) line [0-9]+ in file .*$/\1 a line of the test/' -e '/^-UDF: /d' >"$actual"
 if diff -u "$expected" "$actual" >"$output_dir/$name.diff"; then
   rm -f "$output_dir/$name.diff"
   echo "$name: output matches"
