@@ -59,10 +59,7 @@ echo "== fuzzing"
 CC=clang CXX=clang++ run_suite fuzz -DMORVANE_FUZZ=ON -- -V | grep -E "stat::|DONE|Passed|Failed|wrong"
 
 echo "== static analysis"
-clang-tidy --quiet -p build/release src/*.cpp
-cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 \
-  --inline-suppr --quiet -I include -I src src include
-echo "clang-tidy and cppcheck clean"
+scripts/analyse.sh build/release
 
 run_windows_suite win32 cmake/mingw-i686.cmake
 run_windows_suite win64 cmake/mingw-x86_64.cmake

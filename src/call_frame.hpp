@@ -21,7 +21,7 @@ namespace morvane {
 // The relations an operator token can name.  kNone stands for a token that
 // no table holds.
 enum class Relation : std::uint8_t {
-  kNone,
+  kNone = 0,
   kEqual,
   kNotEqual,
   kLess,
@@ -54,9 +54,10 @@ constexpr std::uint16_t TokenKey(std::string_view token) {
 }
 
 // The key of an operator token as the caller passed it, or 0 (no entry's
-// key) when it is null, empty or longer than every entry.  Only the bytes up
-// to the first NUL are read.
+// key) when it is null, empty or longer than every entry.  Reads at most
+// kMaxTokenLength + 1 bytes and never a byte past the first NUL.
 inline std::uint16_t ReadTokenKey(const char* token) noexcept {
+  static_assert(kMaxTokenLength == 2);
   if (token == nullptr || token[0] == '\0') return 0;
   const auto first = static_cast<unsigned char>(token[0]);
   if (token[1] == '\0') return first;
@@ -80,34 +81,86 @@ constexpr bool IsValidOperatorTable(const std::array<OperatorEntry, N>& table) {
   return true;
 }
 
-// The token-matching rule: walk the table in order; an entry matches only a
-// token of exactly its length and bytes (no trimming, folding or prefixes).
-// Returns the first matching entry's relation, or kNone.
-template <std::size_t N>
-inline Relation MatchOperator(const char* token,
-                              const std::array<OperatorEntry, N>& table) noexcept {
-  const std::uint16_t key = ReadTokenKey(token);
-  const auto* match = std::find_if(table.begin(), table.end(), [key](const OperatorEntry& entry) {
-    return TokenKey(entry.token) == key;
-  });
-  return match != table.end() ? match->relation : Relation::kNone;
+// A family's operator table made ready for matching: each entry's token key
+// is placed in one of 16 slots by a hash of its bytes, at compile time, so
+// that the token-matching rule costs one load and one compare a call.  A
+// token matches only the entry of exactly its length and bytes (no
+// trimming, folding or prefixes): the slot's key must equal the token's.
+// Since the tokens of a table differ, at most one entry matches.
+class OperatorTable {
+ public:
+  template <std::size_t N>
+  constexpr explicit OperatorTable(const std::array<OperatorEntry, N>& entries) {
+    for (const OperatorEntry& entry : entries) {
+      const std::uint16_t key = TokenKey(entry.token);
+      slots_[SlotOf(key)] = Slot{key, entry.relation};
+    }
+  }
+
+  // Whether the entries are a valid table and each of them kept a slot of
+  // its own (no two share one).
+  template <std::size_t N>
+  [[nodiscard]] constexpr bool Holds(const std::array<OperatorEntry, N>& entries) const {
+    return IsValidOperatorTable(entries) &&
+           std::ranges::all_of(entries, [this](const OperatorEntry& entry) {
+             const Slot& slot = slots_[SlotOf(TokenKey(entry.token))];
+             return slot.key == TokenKey(entry.token) && slot.relation == entry.relation;
+           });
+  }
+
+  // The relation the token names, or kNone.  An empty slot holds key 0, the
+  // key of the empty token, and kNone.
+  [[nodiscard]] Relation Match(const char* token) const noexcept {
+    const std::uint16_t key = ReadTokenKey(token);
+    const Slot& slot = slots_[SlotOf(key)];
+    return slot.key == key ? slot.relation : Relation::kNone;
+  }
+
+ private:
+  struct Slot {
+    std::uint16_t key = 0;
+    Relation relation = Relation::kNone;
+  };
+  static constexpr std::size_t kSlots = 16;
+  static constexpr std::size_t SlotOf(std::uint16_t key) {
+    return static_cast<std::size_t>(key ^ (key >> 8)) & (kSlots - 1);
+  }
+  std::array<Slot, kSlots> slots_{};
+};
+
+// The outcome of comparing two values, as a bit position.
+enum Outcome : unsigned { kLeftLess = 0, kBothEqual = 1, kLeftGreater = 2, kUnordered = 3 };
+
+// Whether a relation holds for an outcome.  Each relation has four bits,
+// one per outcome, set where it holds, packed in one word: a shift and a
+// mask answer.  Only "<>" holds for an unordered pair; kContains and kNone
+// hold for no order outcome.
+inline bool HoldsFor(Relation relation, unsigned outcome) noexcept {
+  constexpr std::uint32_t kLess = 1U << kLeftLess;
+  constexpr std::uint32_t kEqual = 1U << kBothEqual;
+  constexpr std::uint32_t kGreater = 1U << kLeftGreater;
+  constexpr std::uint32_t kNaN = 1U << kUnordered;
+  constexpr auto At = [](Relation r, std::uint32_t outcomes) {
+    return outcomes << (4 * static_cast<unsigned>(r));
+  };
+  constexpr std::uint32_t kHolds =
+      At(Relation::kEqual, kEqual) | At(Relation::kNotEqual, kLess | kGreater | kNaN) |
+      At(Relation::kLess, kLess) | At(Relation::kGreater, kGreater) |
+      At(Relation::kLessOrEqual, kLess | kEqual) | At(Relation::kGreaterOrEqual, kGreater | kEqual);
+  return ((kHolds >> (4 * static_cast<unsigned>(relation) + outcome)) & 1U) != 0;
+}
+
+// Compares two values of a totally ordered type without a branch:
+// kLeftLess, kBothEqual or kLeftGreater.
+template <typename T>
+inline unsigned CompareOrdered(const T& left, const T& right) noexcept {
+  return static_cast<unsigned>(right < left) + static_cast<unsigned>(!(left < right));
 }
 
 // Evaluates an order relation on two values of a totally ordered type.
-// kContains and kNone hold for no pair.
 template <typename T>
 inline bool EvaluateOrder(Relation relation, const T& left, const T& right) noexcept {
-  switch (relation) {
-    case Relation::kEqual: return left == right;
-    case Relation::kNotEqual: return left != right;
-    case Relation::kLess: return left < right;
-    case Relation::kGreater: return right < left;
-    case Relation::kLessOrEqual: return !(right < left);
-    case Relation::kGreaterOrEqual: return !(left < right);
-    case Relation::kContains:
-    case Relation::kNone: break;
-  }
-  return false;
+  return HoldsFor(relation, CompareOrdered(left, right));
 }
 
 // A string operand: the bytes before the first NUL; null reads as empty.

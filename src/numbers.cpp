@@ -16,7 +16,7 @@
 namespace morvane {
 namespace {
 
-constexpr std::array<OperatorEntry, 6> kNumberOperators{{
+constexpr std::array<OperatorEntry, 6> kNumberOperatorEntries{{
     {"=", Relation::kEqual},
     {"<>", Relation::kNotEqual},
     {"<", Relation::kLess},
@@ -24,7 +24,8 @@ constexpr std::array<OperatorEntry, 6> kNumberOperators{{
     {"<=", Relation::kLessOrEqual},
     {">=", Relation::kGreaterOrEqual},
 }};
-static_assert(IsValidOperatorTable(kNumberOperators));
+constexpr OperatorTable kNumberOperators(kNumberOperatorEntries);
+static_assert(kNumberOperators.Holds(kNumberOperatorEntries));
 
 constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000;
@@ -54,12 +55,13 @@ bool NumberCondition(const double* left, const char* op, const double* right) no
 }  // namespace
 
 bool CompareNumbers(double left, const char* token, double right) noexcept {
-  const Relation relation = MatchOperator(token, kNumberOperators);
+  const Relation relation = kNumberOperators.Match(token);
   const auto left_bits = std::bit_cast<std::uint64_t>(left);
   const auto right_bits = std::bit_cast<std::uint64_t>(right);
   // Unordered: a NaN equals nothing and is neither less nor greater.
-  if (IsNaN(left_bits) || IsNaN(right_bits)) return relation == Relation::kNotEqual;
-  return EvaluateOrder(relation, OrderKey(left_bits), OrderKey(right_bits));
+  const bool unordered = IsNaN(left_bits) || IsNaN(right_bits);
+  return HoldsFor(
+      relation, unordered ? kUnordered : CompareOrdered(OrderKey(left_bits), OrderKey(right_bits)));
 }
 
 }  // namespace morvane

@@ -16,7 +16,7 @@
 namespace morvane {
 namespace {
 
-constexpr std::array<OperatorEntry, 7> kStringOperators{{
+constexpr std::array<OperatorEntry, 7> kStringOperatorEntries{{
     {"=", Relation::kEqual},
     {"<>", Relation::kNotEqual},
     {"<", Relation::kLess},
@@ -25,7 +25,8 @@ constexpr std::array<OperatorEntry, 7> kStringOperators{{
     {">=", Relation::kGreaterOrEqual},
     {"$", Relation::kContains},
 }};
-static_assert(IsValidOperatorTable(kStringOperators));
+constexpr OperatorTable kStringOperators(kStringOperatorEntries);
+static_assert(kStringOperators.Holds(kStringOperatorEntries));
 
 // Reads the three string operands and compares them.
 bool StringCondition(const char* left, const char* op, const char* right) noexcept {
@@ -35,7 +36,7 @@ bool StringCondition(const char* left, const char* op, const char* right) noexce
 }  // namespace
 
 bool CompareStrings(const char* left, const char* token, const char* right) noexcept {
-  const Relation relation = MatchOperator(token, kStringOperators);
+  const Relation relation = kStringOperators.Match(token);
   switch (relation) {
     case Relation::kNone: return false;
     case Relation::kContains: return Contains(left, right);

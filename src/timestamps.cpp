@@ -14,7 +14,7 @@
 namespace morvane {
 namespace {
 
-constexpr std::array<OperatorEntry, 6> kTimestampOperators{{
+constexpr std::array<OperatorEntry, 6> kTimestampOperatorEntries{{
     {"=", Relation::kEqual},
     {"<>", Relation::kNotEqual},
     {"<", Relation::kLess},
@@ -22,7 +22,8 @@ constexpr std::array<OperatorEntry, 6> kTimestampOperators{{
     {"<=", Relation::kLessOrEqual},
     {">=", Relation::kGreaterOrEqual},
 }};
-static_assert(IsValidOperatorTable(kTimestampOperators));
+constexpr OperatorTable kTimestampOperators(kTimestampOperatorEntries);
+static_assert(kTimestampOperators.Holds(kTimestampOperatorEntries));
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::uint64_t kUnitsPerSecond = 10000;
@@ -43,7 +44,7 @@ std::int64_t TimestampToSeconds(const ISC_TIMESTAMP& timestamp) noexcept {
 }
 
 bool CompareTimestamps(std::int64_t left, const char* token, std::int64_t right) noexcept {
-  return EvaluateOrder(MatchOperator(token, kTimestampOperators), left, right);
+  return EvaluateOrder(kTimestampOperators.Match(token), left, right);
 }
 
 }  // namespace morvane

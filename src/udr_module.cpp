@@ -14,7 +14,9 @@
 #define FB_UDR_STATUS_TYPE ::Firebird::ThrowStatusWrapper
 #include <firebird/UdrCppEngine.h>
 
+#include <array>
 #include <cstring>
+#include <iterator>
 
 #include "morvane.h"
 #include "numbers.hpp"
@@ -29,22 +31,26 @@ using Firebird::FbVarChar;
 constexpr unsigned kStringLength = 8191;   // VARCHAR(8191) CHARACTER SET NONE
 constexpr unsigned kOperatorLength = 255;  // VARCHAR(255) CHARACTER SET NONE
 
-// A NUL-terminated copy of a VARCHAR value in a buffer of the caller's
-// stack, for the comparators, which read up to the first NUL.
+// A buffer on the caller's stack for a NUL-terminated copy of a VARCHAR(N).
 template <unsigned N>
-const char* Terminated(const FbVarChar<N>& value, char (&buffer)[N + 1]) {
+using Buffer = std::array<char, N + 1>;
+
+// A NUL-terminated copy of a VARCHAR value, for the comparators, which read
+// up to the first NUL.
+template <unsigned N>
+const char* Terminated(const FbVarChar<N>& value, Buffer<N>& buffer) {
   const unsigned length = value.length < N ? value.length : N;
-  std::memcpy(buffer, value.str, length);
+  std::memcpy(buffer.data(), std::data(value.str), length);
   buffer[length] = '\0';
-  return buffer;
+  return buffer.data();
 }
 
 template <typename In>
 bool StringCondition(const In& in) {
   if (in.leftNull || in.opNull || in.rightNull) return false;
-  char left[kStringLength + 1];
-  char op[kOperatorLength + 1];
-  char right[kStringLength + 1];
+  Buffer<kStringLength> left;
+  Buffer<kOperatorLength> op;
+  Buffer<kStringLength> right;
   return morvane::CompareStrings(Terminated(in.left, left), Terminated(in.op, op),
                                  Terminated(in.right, right));
 }
@@ -52,7 +58,7 @@ bool StringCondition(const In& in) {
 template <typename In>
 bool NumberCondition(const In& in) {
   if (in.leftNull || in.opNull || in.rightNull) return false;
-  char op[kOperatorLength + 1];
+  Buffer<kOperatorLength> op;
   return morvane::CompareNumbers(in.left, Terminated(in.op, op), in.right);
 }
 
@@ -63,7 +69,7 @@ ISC_TIMESTAMP Record(const FbTimestamp& value) {
 template <typename In>
 bool TimestampCondition(const In& in) {
   if (in.leftNull || in.opNull || in.rightNull) return false;
-  char op[kOperatorLength + 1];
+  Buffer<kOperatorLength> op;
   return morvane::CompareTimestamps(morvane::TimestampToSeconds(Record(in.left)),
                                     Terminated(in.op, op),
                                     morvane::TimestampToSeconds(Record(in.right)));
@@ -73,7 +79,7 @@ bool TimestampCondition(const In& in) {
 template <unsigned N>
 void Copy(const FbVarChar<N>& from, FbVarChar<N>& to) {
   to.length = from.length;
-  std::memcpy(to.str, from.str, from.length);
+  std::memcpy(std::data(to.str), std::data(from.str), from.length);
 }
 void Copy(double from, double& to) { to = from; }
 void Copy(const FbTimestamp& from, FbTimestamp& to) { to = from; }
@@ -89,19 +95,22 @@ void Choose(bool holds, const In& in, Out& out) {
 }  // namespace
 
 // One UDR function: its input and output messages and its body.
-#define MORVANE_UDR_FUNCTION(name, operand_type, result_type, condition)              \
-  FB_UDR_BEGIN_FUNCTION(name)                                                        \
-  FB_UDR_MESSAGE(InMessage, (operand_type, left)(FB_VARCHAR(kOperatorLength), op)(   \
-                                operand_type, right)(result_type, then_value)(       \
-                                result_type, else_value));                           \
-  FB_UDR_MESSAGE(OutMessage, (result_type, result));                                 \
-  FB_UDR_EXECUTE_FUNCTION {                                                          \
-    (void)status;                                                                    \
-    (void)context;                                                                   \
-    Choose(condition(*in), *in, *out);                                               \
-  }                                                                                  \
+#define MORVANE_UDR_FUNCTION(name, operand_type, result_type, condition)                     \
+  FB_UDR_BEGIN_FUNCTION(name)                                                                \
+  FB_UDR_MESSAGE(InMessage,                                                                  \
+                 (operand_type, left)(FB_VARCHAR(kOperatorLength), op)(operand_type, right)( \
+                     result_type, then_value)(result_type, else_value));                     \
+  FB_UDR_MESSAGE(OutMessage, (result_type, result));                                         \
+  FB_UDR_EXECUTE_FUNCTION {                                                                  \
+    (void)status;                                                                            \
+    (void)context;                                                                           \
+    Choose(condition(*in), *in, *out);                                                       \
+  }                                                                                          \
   FB_UDR_END_FUNCTION
 
+// The classes that Firebird's macros generate leave their message buffers to
+// the engine.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-member-init)
 #define MORVANE_STRING FB_VARCHAR(kStringLength)
 #define MORVANE_NUMBER FB_DOUBLE
 #define MORVANE_TIMESTAMP FB_TIMESTAMP
@@ -115,5 +124,6 @@ MORVANE_UDR_FUNCTION(IF_NT, MORVANE_NUMBER, MORVANE_TIMESTAMP, NumberCondition)
 MORVANE_UDR_FUNCTION(IF_TS, MORVANE_TIMESTAMP, MORVANE_STRING, TimestampCondition)
 MORVANE_UDR_FUNCTION(IF_TN, MORVANE_TIMESTAMP, MORVANE_NUMBER, TimestampCondition)
 MORVANE_UDR_FUNCTION(IF_TT, MORVANE_TIMESTAMP, MORVANE_TIMESTAMP, TimestampCondition)
+// NOLINTEND(cppcoreguidelines-pro-type-member-init)
 
 FB_UDR_IMPLEMENT_ENTRY_POINT

@@ -15,49 +15,49 @@ namespace {
 
 #if defined(_WIN32)
 using Handle = HMODULE;
-Handle Open() { return LoadLibraryA(MORVANE_MODULE); }
+Handle Open(const char* path) { return LoadLibraryA(path); }
 void* Find(Handle module, const char* name) {
   return reinterpret_cast<void*>(GetProcAddress(module, name));
 }
 #else
 using Handle = void*;
-Handle Open() { return dlopen(MORVANE_MODULE, RTLD_NOW | RTLD_LOCAL); }
+Handle Open(const char* path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
 void* Find(Handle module, const char* name) { return dlsym(module, name); }
 #endif
 
 template <typename F>
-void Bind(Handle module, const char* name, F& function) {
+void Bind(Handle module, const char* path, const char* name, F& function) {
   void* address = Find(module, name);
   if (address == nullptr) {
-    std::fprintf(stderr, "%s does not export %s\n", MORVANE_MODULE, name);
+    std::fprintf(stderr, "%s does not export %s\n", path, name);
     std::abort();
   }
   function = reinterpret_cast<F>(address);
 }
 
-Module Load() {
-  Handle module = Open();
+}  // namespace
+
+Module LoadModule(const char* path) {
+  Handle module = Open(path);
   if (module == nullptr) {
-    std::fprintf(stderr, "cannot load %s\n", MORVANE_MODULE);
+    std::fprintf(stderr, "cannot load %s\n", path);
     std::abort();
   }
   Module m{};
-  Bind(module, "IF_SS", m.IF_SS);
-  Bind(module, "IF_SN", m.IF_SN);
-  Bind(module, "IF_ST", m.IF_ST);
-  Bind(module, "IF_NS", m.IF_NS);
-  Bind(module, "IF_NN", m.IF_NN);
-  Bind(module, "IF_NT", m.IF_NT);
-  Bind(module, "IF_TS", m.IF_TS);
-  Bind(module, "IF_TN", m.IF_TN);
-  Bind(module, "IF_TT", m.IF_TT);
+  Bind(module, path, "IF_SS", m.IF_SS);
+  Bind(module, path, "IF_SN", m.IF_SN);
+  Bind(module, path, "IF_ST", m.IF_ST);
+  Bind(module, path, "IF_NS", m.IF_NS);
+  Bind(module, path, "IF_NN", m.IF_NN);
+  Bind(module, path, "IF_NT", m.IF_NT);
+  Bind(module, path, "IF_TS", m.IF_TS);
+  Bind(module, path, "IF_TN", m.IF_TN);
+  Bind(module, path, "IF_TT", m.IF_TT);
   return m;
 }
 
-}  // namespace
-
 const Module& Morvane() {
-  static const Module module = Load();
+  static const Module module = LoadModule(MORVANE_MODULE);
   return module;
 }
 

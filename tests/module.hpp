@@ -19,8 +19,11 @@ struct Module {
   decltype(&::IF_TT) IF_TT;
 };
 
-// Loads the module once (aborting the test program if it or any of the nine
+// Loads the module at `path` (aborting the program if it or any of the nine
 // names is missing) and returns its bound functions.
+Module LoadModule(const char* path);
+
+// The morvane module of this build, loaded once.
 const Module& Morvane();
 
 }  // namespace morvane::test

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# analyse.sh BUILD_DIR - static analysis of src/ and include/: clang-tidy
+# with the checks in .clang-tidy (on the compile commands of BUILD_DIR) and
+# cppcheck; any finding fails.  cppcheck cannot expand the Boost
+# preprocessor macros behind Firebird's UDR headers, so it leaves out
+# udr_module.cpp, which clang-tidy compiles and checks in full.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+
+clang-tidy --quiet -p "$build" src/*.cpp
+cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 \
+  --inline-suppr --quiet -I include -I src -i src/udr_module.cpp src include
+echo "clang-tidy and cppcheck clean"
