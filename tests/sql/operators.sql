@@ -2,21 +2,21 @@
 -- false and the else-value comes back, whatever the values.  "$" holds
 -- for strings only.  An operator longer than the declared CSTRING(255)
 -- is refused by the engine before the call.
-CREATE TABLE ops (op VARCHAR(8) CHARACTER SET NONE);
-INSERT INTO ops VALUES ('==');
-INSERT INTO ops VALUES ('!=');
-INSERT INTO ops VALUES ('=<');
-INSERT INTO ops VALUES ('=>');
-INSERT INTO ops VALUES ('$$');
-INSERT INTO ops VALUES ('');
-INSERT INTO ops VALUES (' =');
-INSERT INTO ops VALUES ('= ');
-INSERT INTO ops VALUES (' $');
-INSERT INTO ops VALUES ('$ ');
-INSERT INTO ops VALUES ('<>=');
-INSERT INTO ops VALUES ('EQ');
-INSERT INTO ops VALUES ('lt');
-INSERT INTO ops VALUES (x'E289A0');
+CREATE TABLE foreign_ops (op VARCHAR(8) CHARACTER SET NONE);
+INSERT INTO foreign_ops VALUES ('==');
+INSERT INTO foreign_ops VALUES ('!=');
+INSERT INTO foreign_ops VALUES ('=<');
+INSERT INTO foreign_ops VALUES ('=>');
+INSERT INTO foreign_ops VALUES ('$$');
+INSERT INTO foreign_ops VALUES ('');
+INSERT INTO foreign_ops VALUES (' =');
+INSERT INTO foreign_ops VALUES ('= ');
+INSERT INTO foreign_ops VALUES (' $');
+INSERT INTO foreign_ops VALUES ('$ ');
+INSERT INTO foreign_ops VALUES ('<>=');
+INSERT INTO foreign_ops VALUES ('EQ');
+INSERT INTO foreign_ops VALUES ('lt');
+INSERT INTO foreign_ops VALUES (x'E289A0');
 COMMIT;
 
 -- Values for which every table operator but "$" would hold in some form.
@@ -32,7 +32,7 @@ SELECT COUNT(*) AS foreign_ops,
        SUM(IIF(IF_TS(DATE '2000-01-01', op, DATE '2000-01-01', 'T', 'f') = 'f', 1, 0)) AS ts_else,
        SUM(IIF(IF_TN(DATE '2000-01-01', op, DATE '2000-01-02', 1e0, 0e0) = 0, 1, 0)) AS tn_else,
        SUM(IIF(IF_TT(DATE '2000-01-01', op, DATE '2000-01-01', CURRENT_DATE, DATE '2000-01-01') = DATE '2000-01-01', 1, 0)) AS tt_else
-FROM ops;
+FROM foreign_ops;
 
 -- "$" is a string operator only.
 SELECT CAST(IF_SS('a', '$', 'cat', 'T', 'f') AS VARCHAR(1)) AS ss_contains,

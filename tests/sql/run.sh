@@ -18,7 +18,7 @@ export FIREBIRD="$scratch/root" FIREBIRD_LOCK="$scratch/root/lock" FIREBIRD_TMP=
 {
   echo "SET ECHO OFF;"
   echo "CREATE DATABASE '$scratch/test.fdb' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;"
-  cat "$declare_sql"
+  cat "$declare_sql" "$here/fixture.sql"
   echo "SET ECHO ON;"
   cat "$input"
 } >"$scratch/run.sql"

@@ -36,16 +36,8 @@ SELECT id, shown,
        CAST(IF_SS(l, '$',  r, 'T', '.') AS CHAR(1)) AS "$"
 FROM cases ORDER BY id;
 
--- IF_SN and IF_ST answer as IF_SS does, for every case and operator.
-CREATE TABLE ops (op VARCHAR(2) CHARACTER SET NONE);
-INSERT INTO ops VALUES ('=');
-INSERT INTO ops VALUES ('<>');
-INSERT INTO ops VALUES ('<');
-INSERT INTO ops VALUES ('>');
-INSERT INTO ops VALUES ('<=');
-INSERT INTO ops VALUES ('>=');
-INSERT INTO ops VALUES ('$');
-COMMIT;
+-- IF_SN and IF_ST answer as IF_SS does, for every case and operator (the
+-- fixture's table ops).
 SELECT COUNT(*) AS pairs,
        SUM(IIF(IF_SN(c.l, o.op, c.r, 1e0, 0e0) = IIF(IF_SS(c.l, o.op, c.r, 'T', '.') = 'T', 1, 0), 0, 1)) AS sn_disagrees,
        SUM(IIF(IF_ST(c.l, o.op, c.r, TIMESTAMP '2001-01-01 00:00:00', TIMESTAMP '2002-02-02 00:00:00')

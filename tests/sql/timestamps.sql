@@ -27,16 +27,8 @@ SELECT id, l, r,
        CAST(IF_TS(l, '$',  r, 'T', '.') AS CHAR(1)) AS "$"
 FROM cases ORDER BY id;
 
--- IF_TN and IF_TT answer as IF_TS does, for every case and operator.
-CREATE TABLE ops (op VARCHAR(2) CHARACTER SET NONE);
-INSERT INTO ops VALUES ('=');
-INSERT INTO ops VALUES ('<>');
-INSERT INTO ops VALUES ('<');
-INSERT INTO ops VALUES ('>');
-INSERT INTO ops VALUES ('<=');
-INSERT INTO ops VALUES ('>=');
-INSERT INTO ops VALUES ('$');
-COMMIT;
+-- IF_TN and IF_TT answer as IF_TS does, for every case and operator (the
+-- fixture's table ops).
 SELECT COUNT(*) AS pairs,
        SUM(IIF(IF_TN(c.l, o.op, c.r, 1e0, 0e0) = IIF(IF_TS(c.l, o.op, c.r, 'T', '.') = 'T', 1, 0), 0, 1)) AS tn_disagrees,
        SUM(IIF(IF_TT(c.l, o.op, c.r, c.l, c.r) = IIF(IF_TS(c.l, o.op, c.r, 'T', '.') = 'T', c.l, c.r), 0, 1)) AS tt_disagrees
