@@ -12,7 +12,7 @@ for group in "$@"; do
     build) packages+=(cmake make g++ binutils) ;;
     test) packages+=(libgtest-dev) ;;
     firebird) packages+=(firebird3.0-server firebird3.0-utils firebird-dev libboost-dev iproute2) ;;
-    windows) packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 zip) ;;
+    windows) packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 unzip) ;;
     bench) packages+=(libbenchmark-dev python3-matplotlib bc) ;;
     check) packages+=(clang libclang-rt-14-dev clang-tidy cppcheck valgrind) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;

@@ -5,7 +5,8 @@
 #  - the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #    the concurrency test under ThreadSanitizer, the unit tests under
 #    valgrind, the fuzzer for a bounded time, clang-tidy and cppcheck;
-#  - the 32-bit and 64-bit Windows builds, their unit tests under Wine.
+#  - the 32-bit and 64-bit Windows builds, their unit tests under Wine;
+#  - the release packages, checked for what they must hold.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -63,3 +64,23 @@ scripts/analyse.sh build/release
 
 run_windows_suite win32 cmake/mingw-i686.cmake
 run_windows_suite win64 cmake/mingw-x86_64.cmake
+
+echo "== release packages"
+scripts/package.sh >/dev/null
+for arch in x86 x64; do
+  zip=$(ls out/morvane-*-windows-$arch.zip)
+  unpacked=$(mktemp -d)
+  unzip -q "$zip" -d "$unpacked"
+  objdump=$([ $arch = x86 ] && echo i686-w64-mingw32-objdump || echo x86_64-w64-mingw32-objdump)
+  cmake -DMODULE="$(ls "$unpacked"/*/morvane.dll)" -DOBJDUMP=$objdump -P tests/check_pe_module.cmake
+  for file in INSTALL.txt sql/declare.sql sql/drop.sql; do
+    [ -f "$(ls -d "$unpacked"/*)/$file" ] || { echo "$zip lacks $file"; exit 1; }
+  done
+  rm -rf "$unpacked"
+done
+deb_files=$(dpkg-deb -c out/morvane_*_amd64.deb)
+for file in firebird/3.0/UDF/morvane.so firebird/3.0/plugins/udr/libmorvane_udr.so \
+            share/morvane/sql/declare.sql share/morvane/sql/udr_declare.sql; do
+  grep -q "$file" <<<"$deb_files" || { echo "the .deb lacks $file"; exit 1; }
+done
+echo "packages complete: $(ls out | tr '\n' ' ')"
