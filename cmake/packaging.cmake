@@ -1,5 +1,7 @@
 # Release packages: a .zip for each Windows architecture (the DLL, the SQL
-# scripts and an install text), a .deb for Debian's Firebird on Linux.
+# scripts and an install text), and a .deb for the Firebird of one Debian
+# release (MORVANE_FIREBIRD_VERSION: 3.0 for Debian 12, 4.0 for Debian 13)
+# with both modules in that server's folders.
 set(CPACK_PACKAGE_NAME morvane)
 set(CPACK_PACKAGE_VENDOR "morvane developers")
 set(CPACK_PACKAGE_CONTACT "morvane developers <maintainers@users.noreply.example>")
@@ -22,6 +24,20 @@ else()
   if(MORVANE_UDR)
     install(TARGETS morvane_udr LIBRARY DESTINATION "${MORVANE_UDR_INSTALL_DIR}")
   endif()
+  # Each Debian release's package names the Firebird of that release only:
+  # Debian 13 also carries 3.0 packages, which must not be pulled in there.
+  if(MORVANE_FIREBIRD_VERSION STREQUAL "3.0")
+    set(debian_release deb12)
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS firebird3.0-server)
+  elseif(MORVANE_FIREBIRD_VERSION STREQUAL "4.0")
+    set(debian_release deb13)
+    # 4.0 calls no legacy external function without ib_util.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS libib-util)
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS firebird4.0-server)
+  else()
+    message(FATAL_ERROR "MORVANE_FIREBIRD_VERSION must be 3.0 or 4.0")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_VERSION "${PROJECT_VERSION}+${debian_release}")
   install(FILES sql/declare.sql sql/drop.sql sql/udr_declare.sql sql/udr_drop.sql
           DESTINATION share/morvane/sql)
   install(FILES README.md DESTINATION share/doc/morvane)
@@ -30,7 +46,6 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION database)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS firebird3.0-server)
 endif()
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -4,6 +4,8 @@
 #   build     compiler and CMake          test      GoogleTest
 #   firebird  Firebird 3.0 engine, tools  windows   MinGW-w64 and Wine
 #   bench     Google Benchmark, plotting  check     sanitizers, fuzzer, analysers
+#   root      debootstrap, for Debian roots of other releases
+#   package   what CPack's Debian packages need (file, dpkg-shlibdeps)
 set -euo pipefail
 
 packages=()
@@ -15,6 +17,8 @@ for group in "$@"; do
     windows) packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 unzip) ;;
     bench) packages+=(libbenchmark-dev python3-matplotlib bc) ;;
     check) packages+=(clang libclang-rt-14-dev clang-tidy cppcheck valgrind) ;;
+    root) packages+=(debootstrap mount) ;;
+    package) packages+=(file dpkg-dev) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # package.sh - builds the release packages into out/: morvane.dll for
 # 32-bit and 64-bit Windows as .zip files (the DLL, the SQL scripts and an
-# install text), and a .deb that puts morvane.so where Debian's Firebird
-# looks for external functions.  Installs the toolchains it needs.
+# install text), and one .deb for each Debian release, Debian 12 with
+# Firebird 3.0 and Debian 13 with Firebird 4.0, each holding both modules
+# where that release's server looks and the SQL scripts.  A package whose
+# module cannot be built stops the run.  Installs the toolchains it needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh build windows
+scripts/deps.sh build firebird package windows
+rm -rf out
 mkdir -p out
 jobs=$(nproc)
 
@@ -18,7 +21,8 @@ package() {  # package BUILD-DIR CMAKE-ARGS...
   (cd "$dir" && cpack -B "$PWD/../../out" >/dev/null)
 }
 
-package build/package-linux
+package build/package-deb12 -DMORVANE_FIREBIRD_VERSION=3.0 -DMORVANE_REQUIRE_UDR=ON
+package build/package-deb13 -DMORVANE_FIREBIRD_VERSION=4.0 -DMORVANE_REQUIRE_UDR=ON
 package build/package-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 package build/package-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
 rm -rf out/_CPack_Packages

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # test.sh - installs what the tests need, builds, and runs every suite:
 #  - the unit tests, the SQL files in the embedded Firebird engine and the
-#    server load test;
+#    server load test, on Firebird 3.0 (Debian 12's) and again on 4.0
+#    (Debian 13's, in a Debian 13 root made for it);
 #  - the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #    the concurrency test under ThreadSanitizer, the unit tests under
 #    valgrind, the fuzzer for a bounded time, clang-tidy and cppcheck;
 #  - the 32-bit and 64-bit Windows builds, their unit tests under Wine;
-#  - the release packages, checked for what they must hold.
+#  - the release packages, checked for what they must hold, and each .deb
+#    installed with apt-get into a clean root of its Debian release, where
+#    both modules must answer through that release's server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh build test firebird windows check
+scripts/deps.sh build test firebird windows check root package
 jobs=$(nproc)
 
 run_suite() {  # run_suite NAME CMAKE-ARGS... [-- CTEST-ARGS...]
@@ -45,6 +48,8 @@ run_windows_suite() {  # run_windows_suite NAME TOOLCHAIN
 }
 
 run_suite release -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+echo "== the engine suites on Firebird 4.0"
+scripts/firebird4.sh build/release
 run_suite sanitize -DMORVANE_SANITIZE=address,undefined
 run_suite tsan -DMORVANE_SANITIZE=thread -- -R threads_test
 
@@ -78,9 +83,15 @@ for arch in x86 x64; do
   done
   rm -rf "$unpacked"
 done
-deb_files=$(dpkg-deb -c out/morvane_*_amd64.deb)
-for file in firebird/3.0/UDF/morvane.so firebird/3.0/plugins/udr/libmorvane_udr.so \
-            share/morvane/sql/declare.sql share/morvane/sql/udr_declare.sql; do
-  grep -q "$file" <<<"$deb_files" || { echo "the .deb lacks $file"; exit 1; }
+for pair in deb12:3.0:bookworm deb13:4.0:trixie; do
+  IFS=: read -r tag fb release <<<"$pair"
+  deb=$(ls out/morvane_*+"$tag"_amd64.deb)
+  deb_files=$(dpkg-deb -c "$deb")
+  for file in "firebird/$fb/UDF/morvane.so" "firebird/$fb/plugins/udr/libmorvane_udr.so" \
+              share/morvane/sql/declare.sql share/morvane/sql/udr_declare.sql; do
+    grep -q "$file" <<<"$deb_files" || { echo "$deb lacks $file"; exit 1; }
+  done
+  echo "== $deb installed on Debian $release"
+  tests/packages/run.sh "$deb" "$release"
 done
 echo "packages complete: $(ls out | tr '\n' ' ')"

@@ -67,7 +67,9 @@ for try in $(seq 1 100); do
   sleep 0.2
 done
 answers || { echo "server did not answer on port $port"; exit 1; }
-echo "server $server_pid on 127.0.0.1:$port"
+version=$(echo "SELECT 'engine ' || rdb\$get_context('SYSTEM', 'ENGINE_VERSION') FROM RDB\$DATABASE;" |
+  isql-fb -q "$remote" 2>&1 | grep -o "engine [0-9.]*" || true)
+echo "server $server_pid on 127.0.0.1:$port, $version"
 
 status=0
 "$client" "$remote" "$connections" "$seconds" "$mode" || status=1

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# debian_root.sh [--packages P,Q] [--bind DIR]... RELEASE COMMAND...
+# Runs COMMAND as root inside a throw-away Debian RELEASE root (bookworm,
+# trixie): a minimal debootstrap root with PACKAGES installed, made once and
+# kept in MORVANE_ROOT_CACHE (default /var/cache/morvane/roots), then copied
+# afresh for every run and removed after it.  Each DIR is bound into the
+# root at its own path, so builds and sources keep their names there.
+#
+# The run has mount and PID namespaces of its own: /proc and /dev are
+# mounted only there, every process still running when COMMAND ends is
+# ended with it, and no mount outlives the run.  The network is the host's:
+# servers started inside must bind loopback ports only.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+packages="" binds=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --packages) packages=$2; shift 2 ;;
+    --bind) binds+=("$(cd "$2" && pwd)"); shift 2 ;;
+    --inside) break ;;
+    *) break ;;
+  esac
+done
+
+# Second stage, inside the namespaces: mount, enter, run.
+if [ "${1:-}" = "--inside" ]; then
+  root=$2
+  shift 2
+  mount -t proc proc "$root/proc"
+  mount --rbind /dev "$root/dev"
+  for dir in "${binds[@]}"; do
+    mkdir -p "$root$dir"
+    mount --rbind "$dir" "$root$dir"
+  done
+  cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+  exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+fi
+
+[ $# -ge 2 ] || { echo "usage: debian_root.sh [--packages P,Q] [--bind DIR]... RELEASE COMMAND..." >&2; exit 2; }
+release=$1
+shift
+[ "$(id -u)" -eq 0 ] || { echo "debian_root.sh: must run as root (chroot, mounts)" >&2; exit 1; }
+"$here/deps.sh" root
+
+# A mount namespace that keeps its mounts to itself.  Inside a chroot whose
+# / is not a mount point the propagation cannot be changed; that outer
+# namespace is private already, so leave it as it is.
+unshare_args=(--mount --pid --fork --kill-child)
+unshare --mount true 2>/dev/null || unshare_args+=(--propagation unchanged)
+
+# The Debian mirror the host's apt sources name, unless MORVANE_MIRROR says.
+mirror=${MORVANE_MIRROR:-$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+  /etc/apt/sources.list.d/*.sources 2>/dev/null |
+  grep -oE '(deb|URIs:)[[:space:]]+https?://[^[:space:]]+/debian/?([[:space:]]|$)' |
+  awk '{print $2}' | head -1 || true)}
+mirror=${mirror:-http://deb.debian.org/debian}
+
+cache=${MORVANE_ROOT_CACHE:-/var/cache/morvane/roots}
+key=$(printf '%s\n' "$release" "$packages" "$mirror" 2 | sha256sum | cut -c1-12)
+template="$cache/$release-$key"
+mkdir -p "$cache"
+
+# Makes the template once; a lock keeps parallel first runs from racing.
+exec 9>"$cache/.lock"
+flock 9
+if [ ! -f "$template/.complete" ]; then
+  echo "debian_root.sh: making a $release root in $template (${packages:-no extra packages})" >&2
+  rm -rf --one-file-system "$template" "$template.new"
+  debootstrap --variant=minbase "$release" "$template.new" "$mirror" >"$cache/$release-$key.log" 2>&1 ||
+    { tail -20 "$cache/$release-$key.log"; exit 1; }
+  echo "exit 101" >"$template.new/usr/sbin/policy-rc.d"
+  chmod +x "$template.new/usr/sbin/policy-rc.d"
+  if [ -n "$packages" ]; then
+    # shellcheck disable=SC2086
+    unshare "${unshare_args[@]}" "$0" --inside "$template.new" /bin/sh -c \
+      "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+         --no-install-recommends ${packages//,/ } >/dev/null && apt-get clean" \
+      >>"$cache/$release-$key.log" 2>&1 || { tail -20 "$cache/$release-$key.log"; exit 1; }
+  fi
+  mv "$template.new" "$template"
+  touch "$template/.complete"
+fi
+flock -u 9
+
+run=$(mktemp -d "${TMPDIR:-/var/tmp}/morvane-$release.XXXXXX")
+cleanup() {
+  # The namespace's mounts ended with it; remove only what is on this disk.
+  if ! grep -q " $run/" /proc/self/mounts; then rm -rf --one-file-system "$run"; fi
+}
+trap cleanup EXIT
+cp -a "$template" "$run/root"
+status=0
+bind_args=()
+for dir in "${binds[@]}"; do bind_args+=(--bind "$dir"); done
+unshare "${unshare_args[@]}" "$0" "${bind_args[@]}" --inside "$run/root" "$@" || status=$?
+exit $status

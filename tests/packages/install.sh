@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# install.sh DEB - runs inside a clean Debian root: installs DEB and the
+# Firebird server it recommends from Debian's archive, allows the UDF
+# folder, starts the server on a free loopback port with a SYSDBA password
+# made for this run, declares the functions over TCP with each module's
+# script from the package, and calls all nine through each module.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+deb=$1
+
+echo "== apt-get install ./$(basename "$deb")"
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/tmp/apt.log 2>&1 ||
+  { tail -30 /tmp/apt.log; exit 1; }
+# The test's own tool (ss, for a free port), after the package and apart.
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends iproute2 >/dev/null
+version=$(dpkg-query -W -f='${Version}' morvane)
+fb=$(ls -d /usr/lib/x86_64-linux-gnu/firebird/[0-9]*.[0-9]* | head -1)
+fb_version=$(basename "$fb")
+echo "installed morvane $version beside $(dpkg-query -W -f='${Package} ${Version}' "firebird$fb_version-server")"
+for module in "$fb/UDF/morvane.so" "$fb/plugins/udr/libmorvane_udr.so"; do
+  [ -f "$module" ] || { echo "missing: $module"; exit 1; }
+done
+isql=/usr/lib/firebird/$fb_version/bin/isql-fb
+[ -x "$isql" ] || isql=/usr/bin/isql-fb
+server=/usr/lib/firebird/$fb_version/bin/firebird
+[ -x "$server" ] || server=/usr/sbin/firebird
+
+# A free loopback port away from 3050.
+port=
+for _ in $(seq 1 50); do
+  candidate=$((20000 + RANDOM % 20000))
+  if ! ss -ltn "sport = :$candidate" 2>/dev/null | grep -q LISTEN; then port=$candidate; break; fi
+done
+[ -n "$port" ] || { echo "no free port found"; exit 1; }
+
+# What a DBA sets: the UDF folder allowed.  Firebird takes the first value
+# it reads for a setting, so these go first (Debian 13 sets the port in an
+# included file further down).
+conf=/etc/firebird/$fb_version/firebird.conf
+{
+  echo "UdfAccess = Restrict UDF"
+  echo "RemoteServicePort = $port"
+  echo "RemoteBindAddress = 127.0.0.1"
+  cat "$conf"
+} >"$conf.new"
+mv "$conf.new" "$conf"
+
+# A SYSDBA password for this run only, set in the security database
+# embedded before the server starts, and passed through the environment.
+export ISC_USER=SYSDBA
+ISC_PASSWORD=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+export ISC_PASSWORD
+security=$(ls /var/lib/firebird/"$fb_version"/system/security*.fdb)
+export FIREBIRD=$fb
+printf "CREATE OR ALTER USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" "$ISC_PASSWORD" |
+  "$isql" -q -user SYSDBA "$security" >/tmp/security.log 2>&1 || { cat /tmp/security.log; exit 1; }
+
+"$server" >/tmp/server.log 2>&1 &
+server_pid=$!
+trap 'kill $server_pid 2>/dev/null || true' EXIT
+for _ in $(seq 1 100); do
+  ss -ltn "sport = :$port" | grep -q LISTEN && break
+  kill -0 $server_pid 2>/dev/null || { echo "server exited"; cat /tmp/server.log; exit 1; }
+  sleep 0.2
+done
+echo "server: $server on 127.0.0.1:$port"
+
+status=0
+for module in legacy udr; do
+  script=/usr/share/morvane/sql/declare.sql
+  [ $module = udr ] && script=/usr/share/morvane/sql/udr_declare.sql
+  database="127.0.0.1/$port:/var/lib/firebird/$fb_version/data/$module.fdb"
+  echo "CREATE DATABASE '$database'; COMMIT;" | "$isql" -q >/tmp/create.log 2>&1 ||
+    { cat /tmp/create.log; exit 1; }
+  "$isql" -q -b -i "$script" "$database" >/tmp/declare.log 2>&1 || { cat /tmp/declare.log; exit 1; }
+  "$isql" -q -i "$here/calls.sql" "$database" >/tmp/calls.out 2>&1 || true
+  if diff -u "$here/calls.out" /tmp/calls.out; then
+    engine=$(echo "SELECT 'engine ' || rdb\$get_context('SYSTEM', 'ENGINE_VERSION') FROM RDB\$DATABASE;" |
+      "$isql" -q "$database" | grep -o "engine [0-9.]*")
+    echo "$module module over TCP, $engine: all nine answer as expected:" \
+      "$(grep -E "^IF_" /tmp/calls.out | tr -s ' ' | paste -sd ';' | sed 's/;/; /g')"
+  else
+    echo "$module module: answers differ"
+    cat /tmp/server.log /var/log/firebird/*.log 2>/dev/null | tail -20
+    status=1
+  fi
+done
+exit $status
