@@ -65,6 +65,12 @@ inline std::uint16_t ReadTokenKey(const char* token) noexcept {
   return static_cast<std::uint16_t>(first | static_cast<unsigned char>(token[1]) << 8);
 }
 
+// The key of a token given by its length (it holds no NUL), or 0 when it
+// is empty or longer than every entry.
+inline std::uint16_t ReadTokenKey(std::string_view token) noexcept {
+  return token.size() <= kMaxTokenLength ? TokenKey(token) : 0;
+}
+
 // Checks a table once, at compile time: every token is 1 to kMaxTokenLength
 // bytes without NUL, names a relation, and differs from every other token.
 template <std::size_t N>
@@ -111,12 +117,18 @@ class OperatorTable {
   // The relation the token names, or kNone.  An empty slot holds key 0, the
   // key of the empty token, and kNone.
   [[nodiscard]] Relation Match(const char* token) const noexcept {
-    const std::uint16_t key = ReadTokenKey(token);
+    return MatchKey(ReadTokenKey(token));
+  }
+  [[nodiscard]] Relation Match(std::string_view token) const noexcept {
+    return MatchKey(ReadTokenKey(token));
+  }
+
+ private:
+  [[nodiscard]] Relation MatchKey(std::uint16_t key) const noexcept {
     const Slot& slot = slots_[SlotOf(key)];
     return slot.key == key ? slot.relation : Relation::kNone;
   }
 
- private:
   struct Slot {
     std::uint16_t key = 0;
     Relation relation = Relation::kNone;

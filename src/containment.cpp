@@ -102,4 +102,14 @@ bool Contains(const char* needle, const char* haystack) noexcept {
 #endif
 }
 
+bool Contains(std::string_view needle, std::string_view haystack) noexcept {
+  if (needle.empty() || needle.size() > haystack.size()) return false;
+#if defined(__GLIBC__)
+  // glibc's memmem is the two-way algorithm too, with a skip table.
+  return memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
+#else
+  return TwoWayContains(needle, haystack);
+#endif
+}
+
 }  // namespace morvane

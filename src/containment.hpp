@@ -12,6 +12,9 @@ namespace morvane {
 // known to be linear, TwoWayContains elsewhere.
 bool Contains(const char* needle, const char* haystack) noexcept;
 
+// The same for values given by their length, neither holding a NUL.
+bool Contains(std::string_view needle, std::string_view haystack) noexcept;
+
 // The portable search: Crochemore and Perrin's two-way algorithm, at most
 // about 2n byte comparisons for a haystack of n bytes and O(1) memory.
 // An empty needle occurs nowhere.

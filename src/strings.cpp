@@ -47,6 +47,21 @@ bool CompareStrings(const char* left, const char* token, const char* right) noex
   }
 }
 
+bool CompareStrings(std::string_view left, std::string_view token,
+                    std::string_view right) noexcept {
+  const Relation relation = kStringOperators.Match(token);
+  switch (relation) {
+    case Relation::kNone: return false;
+    case Relation::kContains: return Contains(left, right);
+    default: {
+      // The first differing byte decides, as unsigned char; else the shorter
+      // value is the lesser.
+      const int order = left.compare(right);
+      return EvaluateOrder(relation, order, 0);
+    }
+  }
+}
+
 }  // namespace morvane
 
 using morvane::ChooseArgument;

@@ -2,128 +2,273 @@
 // (CREATE FUNCTION ... EXTERNAL NAME 'morvane_udr!IF_SS' ENGINE UDR), for
 // servers where legacy external functions are switched off.
 //
-// The same comparators decide as in the legacy module; only the handling of
-// values differs, because UDR values carry real NULL flags:
-//   - a NULL left or right value, or a NULL operator, makes the condition
-//     false;
-//   - a chosen NULL then- or else-value gives NULL, numeric results too;
-//   - strings are compared up to their first NUL byte, as the legacy
-//     functions read them, and a string result is the chosen value whole.
+//   CREATE FUNCTION IF_SS (left_value VARCHAR(8191) CHARACTER SET NONE,
+//     op VARCHAR(255) CHARACTER SET NONE, right_value VARCHAR(8191) CHARACTER SET NONE,
+//     then_value VARCHAR(8191) CHARACTER SET NONE, else_value VARCHAR(8191) CHARACTER SET NONE)
+//     RETURNS VARCHAR(8191) CHARACTER SET NONE
+//     EXTERNAL NAME 'morvane_udr!IF_SS' ENGINE UDR;
+//   IF_SS('cd', '$', 'abcd', 'inside', 'outside')  gives 'inside'
 //
-// The message layouts must match the declarations in sql/udr_declare.sql.
+// The same comparators decide as in the legacy module.  Each function takes
+// its message layout from its own declaration, once per function instance:
+// any VARCHAR width and character set the engine allows, read in place by
+// length (a value still ends at its first NUL byte), with no copy.  A
+// declaration of other types or another number of arguments fails with an
+// SQL error when the function is first used.
+//
+// NULL: see udr_frame.hpp.  A third part of the external name,
+// 'morvane_udr!IF_SS!legacy:NNVVN', makes the function answer as a legacy
+// declaration with those NULL conventions did, so that a database switched
+// from the legacy module keeps every answer.
 #define FB_UDR_STATUS_TYPE ::Firebird::ThrowStatusWrapper
 #include <firebird/UdrCppEngine.h>
+#include <iberror.h>
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <iterator>
+#include <string_view>
 
 #include "morvane.h"
 #include "numbers.hpp"
 #include "strings.hpp"
 #include "timestamps.hpp"
+#include "udr_frame.hpp"
+
+namespace morvane::udr {
+
+bool ReadNullRules(std::string_view entry_point, Frame& frame) noexcept {
+  // The engine may pad the name with blanks.
+  while (!entry_point.empty() && entry_point.back() == ' ') entry_point.remove_suffix(1);
+  // 'module!entry' or 'module!entry!options': the options follow the second '!'.
+  const std::size_t first = entry_point.find('!');
+  const std::size_t second =
+      first == std::string_view::npos ? std::string_view::npos : entry_point.find('!', first + 1);
+  if (second == std::string_view::npos) return true;
+  const std::string_view options = entry_point.substr(second + 1);
+  constexpr std::string_view kLegacy = "legacy:";
+  if (options.size() != kLegacy.size() + frame.in.size() || !options.starts_with(kLegacy)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < frame.in.size(); ++i) {
+    const char rule = options[kLegacy.size() + i];
+    if (rule != 'N' && rule != 'V') return false;
+    frame.in[i].rule = rule == 'N' ? NullRule::kPointer : NullRule::kValue;
+  }
+  frame.legacy = true;
+  return true;
+}
 
 namespace {
 
-using Firebird::FbTimestamp;
-using Firebird::FbVarChar;
+using Firebird::FbException;
+using Firebird::IMessageMetadata;
+using Firebird::IRoutineMetadata;
+using Firebird::ThrowStatusWrapper;
 
-constexpr unsigned kStringLength = 8191;   // VARCHAR(8191) CHARACTER SET NONE
-constexpr unsigned kOperatorLength = 255;  // VARCHAR(255) CHARACTER SET NONE
+// Firebird's SQL type codes (the low bit, "nullable", cleared).
+constexpr unsigned kSqlVarying = 448;
+constexpr unsigned kSqlDouble = 480;
+constexpr unsigned kSqlTimestamp = 510;
 
-// A buffer on the caller's stack for a NUL-terminated copy of a VARCHAR(N).
-template <unsigned N>
-using Buffer = std::array<char, N + 1>;
-
-// A NUL-terminated copy of a VARCHAR value, for the comparators, which read
-// up to the first NUL.
-template <unsigned N>
-const char* Terminated(const FbVarChar<N>& value, Buffer<N>& buffer) {
-  const unsigned length = value.length < N ? value.length : N;
-  std::memcpy(buffer.data(), std::data(value.str), length);
-  buffer[length] = '\0';
-  return buffer.data();
+constexpr unsigned SqlType(Kind kind) {
+  switch (kind) {
+    case Kind::kString: return kSqlVarying;
+    case Kind::kNumber: return kSqlDouble;
+    case Kind::kTimestamp: return kSqlTimestamp;
+  }
+  return 0;
 }
 
-template <typename In>
-bool StringCondition(const In& in) {
-  if (in.leftNull || in.opNull || in.rightNull) return false;
-  Buffer<kStringLength> left;
-  Buffer<kOperatorLength> op;
-  Buffer<kStringLength> right;
-  return morvane::CompareStrings(Terminated(in.left, left), Terminated(in.op, op),
-                                 Terminated(in.right, right));
+constexpr const char* SqlName(Kind kind) {
+  switch (kind) {
+    case Kind::kString: return "VARCHAR";
+    case Kind::kNumber: return "DOUBLE PRECISION";
+    case Kind::kTimestamp: return "TIMESTAMP";
+  }
+  return "";
 }
 
-template <typename In>
-bool NumberCondition(const In& in) {
-  if (in.leftNull || in.opNull || in.rightNull) return false;
-  Buffer<kOperatorLength> op;
-  return morvane::CompareNumbers(in.left, Terminated(in.op, op), in.right);
+[[noreturn]] void Fail(ThrowStatusWrapper* status, const char* text) {
+  const ISC_STATUS vector[] = {isc_arg_gds, isc_random, isc_arg_string,
+                               reinterpret_cast<ISC_STATUS>(text), isc_arg_end};
+  throw FbException(status, vector);
 }
 
-ISC_TIMESTAMP Record(const FbTimestamp& value) {
-  return ISC_TIMESTAMP{value.date.value, value.time.value};
+// Reads one field of a message, checking that it has the kind it must have.
+Field ReadField(ThrowStatusWrapper* status, IMessageMetadata* message, unsigned index, Kind kind,
+                const char* name, const char* role) {
+  if ((message->getType(status, index) & ~1U) != SqlType(kind)) {
+    char text[200];
+    std::snprintf(text, sizeof text, "morvane_udr: %s must be declared with %s %s", name, role,
+                  SqlName(kind));
+    Fail(status, text);
+  }
+  Field field;
+  field.offset = message->getOffset(status, index);
+  field.null_offset = message->getNullOffset(status, index);
+  field.length = message->getLength(status, index);
+  return field;
 }
 
-template <typename In>
-bool TimestampCondition(const In& in) {
-  if (in.leftNull || in.opNull || in.rightNull) return false;
-  Buffer<kOperatorLength> op;
-  return morvane::CompareTimestamps(morvane::TimestampToSeconds(Record(in.left)),
-                                    Terminated(in.op, op),
-                                    morvane::TimestampToSeconds(Record(in.right)));
+// Reads the layout of both messages from the declaration, and the NULL
+// rules from the external name.
+Frame ReadFrame(ThrowStatusWrapper* status, IRoutineMetadata* metadata, const char* name,
+                Kind operand, Kind result) {
+  Frame frame;
+  char text[200];
+  IMessageMetadata* in = metadata->getInputMetadata(status);
+  IMessageMetadata* out = nullptr;
+  try {
+    out = metadata->getOutputMetadata(status);
+    if (in->getCount(status) != 5 || out->getCount(status) != 1) {
+      std::snprintf(text, sizeof text,
+                    "morvane_udr: %s must be declared with 5 arguments and one result", name);
+      Fail(status, text);
+    }
+    static constexpr std::array<const char*, 5> kRoles{
+        "argument 1 (left value) as", "argument 2 (operator) as", "argument 3 (right value) as",
+        "argument 4 (then-value) as", "argument 5 (else-value) as"};
+    const std::array<Kind, 5> kinds{operand, Kind::kString, operand, result, result};
+    for (unsigned i = 0; i < 5; ++i) {
+      frame.in[i] = ReadField(status, in, i, kinds[i], name, kRoles[i]);
+    }
+    frame.out = ReadField(status, out, 0, result, name, "its result as");
+    if (!ReadNullRules(metadata->getEntryPoint(status), frame)) {
+      std::snprintf(text, sizeof text,
+                    "morvane_udr: the external name of %s may end in '!legacy:' and five "
+                    "letters N or V, nothing else",
+                    name);
+      Fail(status, text);
+    }
+  } catch (...) {
+    in->release();
+    if (out != nullptr) out->release();
+    throw;
+  }
+  in->release();
+  out->release();
+  return frame;
 }
 
-// Copies a value into the result: a string only as far as its length.
-template <unsigned N>
-void Copy(const FbVarChar<N>& from, FbVarChar<N>& to) {
-  to.length = from.length;
-  std::memcpy(std::data(to.str), std::data(from.str), from.length);
+// What an operand reads as: its value, or, for a NULL, the value its rule
+// puts in its place; `present` turns false where the NULL itself decides
+// (the condition is then false).
+std::string_view StringOperand(const unsigned char* in, const Field& field, bool& present) {
+  if (!IsNull(in, field)) return ReadText(in, field);
+  if (field.rule == NullRule::kSql) present = false;
+  return {};
 }
-void Copy(double from, double& to) { to = from; }
-void Copy(const FbTimestamp& from, FbTimestamp& to) { to = from; }
 
-// The chosen then- or else-value, NULL when it is NULL.
-template <typename In, typename Out>
-void Choose(bool holds, const In& in, Out& out) {
-  const auto& value = holds ? in.then_value : in.else_value;
-  out.resultNull = holds ? in.then_valueNull : in.else_valueNull;
-  if (!out.resultNull) Copy(value, out.result);
+double NumberOperand(const unsigned char* in, const Field& field, bool& present) {
+  if (!IsNull(in, field)) return ReadNumber(in, field);
+  if (field.rule != NullRule::kValue) present = false;
+  return 0.0;
+}
+
+ISC_TIMESTAMP TimestampOperand(const unsigned char* in, const Field& field, bool& present) {
+  if (!IsNull(in, field)) return ReadTimestamp(in, field);
+  if (field.rule != NullRule::kValue) present = false;
+  return ISC_TIMESTAMP{0, 0};
+}
+
+// The operator as a C string for the numeric and timestamp comparators: a
+// token longer than every operator becomes one that matches nothing.
+struct Token {
+  std::array<char, 3> bytes{};
+  explicit Token(std::string_view text) {
+    if (text.size() < bytes.size()) std::memcpy(bytes.data(), text.data(), text.size());
+  }
+};
+
+template <Kind operand>
+bool Condition(const Frame& frame, const unsigned char* in) {
+  bool present = true;
+  const std::string_view op = StringOperand(in, frame.in[1], present);
+  if constexpr (operand == Kind::kString) {
+    const std::string_view left = StringOperand(in, frame.in[0], present);
+    const std::string_view right = StringOperand(in, frame.in[2], present);
+    return present && CompareStrings(left, op, right);
+  } else if constexpr (operand == Kind::kNumber) {
+    const double left = NumberOperand(in, frame.in[0], present);
+    const double right = NumberOperand(in, frame.in[2], present);
+    return present && CompareNumbers(left, Token(op).bytes.data(), right);
+  } else {
+    const std::int64_t left = TimestampToSeconds(TimestampOperand(in, frame.in[0], present));
+    const std::int64_t right = TimestampToSeconds(TimestampOperand(in, frame.in[2], present));
+    return present && CompareTimestamps(left, Token(op).bytes.data(), right);
+  }
+}
+
+[[noreturn]] void Truncated(ThrowStatusWrapper* status) {
+  const ISC_STATUS vector[] = {isc_arg_gds, isc_arith_except, isc_arg_gds, isc_string_truncation,
+                               isc_arg_end};
+  throw FbException(status, vector);
+}
+
+// Writes the chosen then- or else-value into the result, by its NULL rule.
+template <Kind result>
+void Choose(ThrowStatusWrapper* status, const Frame& frame, bool holds, const unsigned char* in,
+            unsigned char* out) {
+  const Field& chosen = frame.in[holds ? 3 : 4];
+  const bool null = IsNull(in, chosen);
+  if (null && (chosen.rule == NullRule::kSql ||
+               (chosen.rule == NullRule::kPointer && result != Kind::kNumber))) {
+    SetNull(out, frame.out, true);
+    return;
+  }
+  SetNull(out, frame.out, false);
+  unsigned char* to = out + frame.out.offset;
+  if constexpr (result == Kind::kString) {
+    std::uint16_t length = 0;
+    const unsigned char* from = nullptr;
+    if (!null) {
+      std::memcpy(&length, in + chosen.offset, sizeof length);
+      from = in + chosen.offset + sizeof length;
+      if (frame.legacy) length = static_cast<std::uint16_t>(ReadText(in, chosen).size());
+    }
+    if (length > frame.out.length) Truncated(status);
+    std::memcpy(to, &length, sizeof length);
+    if (length != 0) std::memcpy(to + sizeof length, from, length);
+  } else if constexpr (result == Kind::kNumber) {
+    const double value = null ? 0.0 : ReadNumber(in, chosen);
+    std::memcpy(to, &value, sizeof value);
+  } else {
+    const ISC_TIMESTAMP value = null ? ISC_TIMESTAMP{0, 0} : ReadTimestamp(in, chosen);
+    std::memcpy(to, &value, sizeof value);
+  }
 }
 
 }  // namespace
+}  // namespace morvane::udr
 
-// One UDR function: its input and output messages and its body.
-#define MORVANE_UDR_FUNCTION(name, operand_type, result_type, condition)                     \
-  FB_UDR_BEGIN_FUNCTION(name)                                                                \
-  FB_UDR_MESSAGE(InMessage,                                                                  \
-                 (operand_type, left)(FB_VARCHAR(kOperatorLength), op)(operand_type, right)( \
-                     result_type, then_value)(result_type, else_value));                     \
-  FB_UDR_MESSAGE(OutMessage, (result_type, result));                                         \
-  FB_UDR_EXECUTE_FUNCTION {                                                                  \
-    (void)status;                                                                            \
-    (void)context;                                                                           \
-    Choose(condition(*in), *in, *out);                                                       \
-  }                                                                                          \
+// One UDR function: its frame, read when the engine makes the instance, and
+// its body.
+#define MORVANE_UDR_FUNCTION(name, operand, result)                                   \
+  FB_UDR_BEGIN_FUNCTION(name)                                                         \
+  FB_UDR_CONSTRUCTOR,                                                                 \
+      frame(morvane::udr::ReadFrame(status, metadata__, #name, operand, result)) {}   \
+  FB_UDR_EXECUTE_FUNCTION {                                                           \
+    (void)context;                                                                    \
+    morvane::udr::Choose<result>(status, frame,                                       \
+                                 morvane::udr::Condition<operand>(frame, in), in, out); \
+  }                                                                                   \
+  const morvane::udr::Frame frame;                                                    \
   FB_UDR_END_FUNCTION
 
-// The classes that Firebird's macros generate leave their message buffers to
-// the engine.
-// NOLINTBEGIN(cppcoreguidelines-pro-type-member-init)
-#define MORVANE_STRING FB_VARCHAR(kStringLength)
-#define MORVANE_NUMBER FB_DOUBLE
-#define MORVANE_TIMESTAMP FB_TIMESTAMP
+#define MORVANE_STRING morvane::udr::Kind::kString
+#define MORVANE_NUMBER morvane::udr::Kind::kNumber
+#define MORVANE_TIMESTAMP morvane::udr::Kind::kTimestamp
 
-MORVANE_UDR_FUNCTION(IF_SS, MORVANE_STRING, MORVANE_STRING, StringCondition)
-MORVANE_UDR_FUNCTION(IF_SN, MORVANE_STRING, MORVANE_NUMBER, StringCondition)
-MORVANE_UDR_FUNCTION(IF_ST, MORVANE_STRING, MORVANE_TIMESTAMP, StringCondition)
-MORVANE_UDR_FUNCTION(IF_NS, MORVANE_NUMBER, MORVANE_STRING, NumberCondition)
-MORVANE_UDR_FUNCTION(IF_NN, MORVANE_NUMBER, MORVANE_NUMBER, NumberCondition)
-MORVANE_UDR_FUNCTION(IF_NT, MORVANE_NUMBER, MORVANE_TIMESTAMP, NumberCondition)
-MORVANE_UDR_FUNCTION(IF_TS, MORVANE_TIMESTAMP, MORVANE_STRING, TimestampCondition)
-MORVANE_UDR_FUNCTION(IF_TN, MORVANE_TIMESTAMP, MORVANE_NUMBER, TimestampCondition)
-MORVANE_UDR_FUNCTION(IF_TT, MORVANE_TIMESTAMP, MORVANE_TIMESTAMP, TimestampCondition)
-// NOLINTEND(cppcoreguidelines-pro-type-member-init)
+MORVANE_UDR_FUNCTION(IF_SS, MORVANE_STRING, MORVANE_STRING)
+MORVANE_UDR_FUNCTION(IF_SN, MORVANE_STRING, MORVANE_NUMBER)
+MORVANE_UDR_FUNCTION(IF_ST, MORVANE_STRING, MORVANE_TIMESTAMP)
+MORVANE_UDR_FUNCTION(IF_NS, MORVANE_NUMBER, MORVANE_STRING)
+MORVANE_UDR_FUNCTION(IF_NN, MORVANE_NUMBER, MORVANE_NUMBER)
+MORVANE_UDR_FUNCTION(IF_NT, MORVANE_NUMBER, MORVANE_TIMESTAMP)
+MORVANE_UDR_FUNCTION(IF_TS, MORVANE_TIMESTAMP, MORVANE_STRING)
+MORVANE_UDR_FUNCTION(IF_TN, MORVANE_TIMESTAMP, MORVANE_NUMBER)
+MORVANE_UDR_FUNCTION(IF_TT, MORVANE_TIMESTAMP, MORVANE_TIMESTAMP)
 
 FB_UDR_IMPLEMENT_ENTRY_POINT
