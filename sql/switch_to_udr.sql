@@ -111,7 +111,7 @@ BEGIN
             fn_notes = fn_notes || '; argument ' || arg_position || ' narrowed to the 32765 bytes of a VARCHAR';
             arg_length = 32765;
           END
-          arg_sql_type = 'VARCHAR(' || (arg_length / arg_bytes) || ')' ||
+          arg_sql_type = 'VARCHAR(' || CAST(arg_length / arg_bytes AS INTEGER) || ')' ||
                      COALESCE(' CHARACTER SET ' || arg_charset, '');
         END
         ELSE
@@ -208,5 +208,5 @@ END^
 
 SET TERM ; ^
 COMMIT;
-SELECT 'committed: ' || COUNT(*) || ' of the nine on the UDR module' FROM RDB$FUNCTIONS
+SELECT 'committed: ' || COUNT(*) || ' functions on the UDR module' FROM RDB$FUNCTIONS
   WHERE RDB$ENGINE_NAME = 'UDR' AND RDB$ENTRYPOINT STARTING WITH 'morvane_udr!';
