@@ -88,7 +88,8 @@ for pair in deb12:3.0:bookworm deb13:4.0:trixie; do
   deb=$(ls out/morvane_*+"$tag"_amd64.deb)
   deb_files=$(dpkg-deb -c "$deb")
   for file in "firebird/$fb/UDF/morvane.so" "firebird/$fb/plugins/udr/libmorvane_udr.so" \
-              share/morvane/sql/declare.sql share/morvane/sql/udr_declare.sql; do
+              share/morvane/sql/declare.sql share/morvane/sql/udr_declare.sql \
+              share/morvane/sql/switch_to_udr.sql; do
     grep -q "$file" <<<"$deb_files" || { echo "$deb lacks $file"; exit 1; }
   done
   echo "== $deb installed on Debian $release"

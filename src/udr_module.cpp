@@ -26,7 +26,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -90,20 +89,36 @@ constexpr const char* SqlName(Kind kind) {
   return "";
 }
 
-[[noreturn]] void Fail(ThrowStatusWrapper* status, const char* text) {
-  const ISC_STATUS vector[] = {isc_arg_gds, isc_random, isc_arg_string,
-                               reinterpret_cast<ISC_STATUS>(text), isc_arg_end};
-  throw FbException(status, vector);
+// The text of an error raised while a function instance is made.
+class ErrorText {
+ public:
+  ErrorText& operator<<(std::string_view part) {
+    const std::size_t room = text_.size() - 1 - size_;
+    const std::size_t length = part.size() < room ? part.size() : room;
+    std::memcpy(text_.data() + size_, part.data(), length);
+    size_ += length;
+    text_[size_] = '\0';
+    return *this;
+  }
+  [[nodiscard]] const char* c_str() const { return text_.data(); }
+
+ private:
+  std::array<char, 256> text_{};
+  std::size_t size_ = 0;
+};
+
+[[noreturn]] void Fail(ThrowStatusWrapper* status, const ErrorText& text) {
+  const std::array<ISC_STATUS, 5> vector{isc_arg_gds, isc_random, isc_arg_string,
+                                         reinterpret_cast<ISC_STATUS>(text.c_str()), isc_arg_end};
+  throw FbException(status, vector.data());
 }
 
 // Reads one field of a message, checking that it has the kind it must have.
 Field ReadField(ThrowStatusWrapper* status, IMessageMetadata* message, unsigned index, Kind kind,
                 const char* name, const char* role) {
   if ((message->getType(status, index) & ~1U) != SqlType(kind)) {
-    char text[200];
-    std::snprintf(text, sizeof text, "morvane_udr: %s must be declared with %s %s", name, role,
-                  SqlName(kind));
-    Fail(status, text);
+    Fail(status, ErrorText() << "morvane_udr: " << name << " must be declared with " << role << " "
+                             << SqlName(kind));
   }
   Field field;
   field.offset = message->getOffset(status, index);
@@ -117,15 +132,13 @@ Field ReadField(ThrowStatusWrapper* status, IMessageMetadata* message, unsigned 
 Frame ReadFrame(ThrowStatusWrapper* status, IRoutineMetadata* metadata, const char* name,
                 Kind operand, Kind result) {
   Frame frame;
-  char text[200];
   IMessageMetadata* in = metadata->getInputMetadata(status);
   IMessageMetadata* out = nullptr;
   try {
     out = metadata->getOutputMetadata(status);
     if (in->getCount(status) != 5 || out->getCount(status) != 1) {
-      std::snprintf(text, sizeof text,
-                    "morvane_udr: %s must be declared with 5 arguments and one result", name);
-      Fail(status, text);
+      Fail(status, ErrorText() << "morvane_udr: " << name
+                               << " must be declared with 5 arguments and one result");
     }
     static constexpr std::array<const char*, 5> kRoles{
         "argument 1 (left value) as", "argument 2 (operator) as", "argument 3 (right value) as",
@@ -136,11 +149,8 @@ Frame ReadFrame(ThrowStatusWrapper* status, IRoutineMetadata* metadata, const ch
     }
     frame.out = ReadField(status, out, 0, result, name, "its result as");
     if (!ReadNullRules(metadata->getEntryPoint(status), frame)) {
-      std::snprintf(text, sizeof text,
-                    "morvane_udr: the external name of %s may end in '!legacy:' and five "
-                    "letters N or V, nothing else",
-                    name);
-      Fail(status, text);
+      Fail(status, ErrorText() << "morvane_udr: the external name of " << name
+                               << " may end in '!legacy:' and five letters N or V, nothing else");
     }
   } catch (...) {
     in->release();
@@ -175,12 +185,11 @@ ISC_TIMESTAMP TimestampOperand(const unsigned char* in, const Field& field, bool
 
 // The operator as a C string for the numeric and timestamp comparators: a
 // token longer than every operator becomes one that matches nothing.
-struct Token {
+std::array<char, 3> Token(std::string_view text) {
   std::array<char, 3> bytes{};
-  explicit Token(std::string_view text) {
-    if (text.size() < bytes.size()) std::memcpy(bytes.data(), text.data(), text.size());
-  }
-};
+  if (text.size() < bytes.size()) std::memcpy(bytes.data(), text.data(), text.size());
+  return bytes;
+}
 
 template <Kind operand>
 bool Condition(const Frame& frame, const unsigned char* in) {
@@ -193,18 +202,18 @@ bool Condition(const Frame& frame, const unsigned char* in) {
   } else if constexpr (operand == Kind::kNumber) {
     const double left = NumberOperand(in, frame.in[0], present);
     const double right = NumberOperand(in, frame.in[2], present);
-    return present && CompareNumbers(left, Token(op).bytes.data(), right);
+    return present && CompareNumbers(left, Token(op).data(), right);
   } else {
     const std::int64_t left = TimestampToSeconds(TimestampOperand(in, frame.in[0], present));
     const std::int64_t right = TimestampToSeconds(TimestampOperand(in, frame.in[2], present));
-    return present && CompareTimestamps(left, Token(op).bytes.data(), right);
+    return present && CompareTimestamps(left, Token(op).data(), right);
   }
 }
 
 [[noreturn]] void Truncated(ThrowStatusWrapper* status) {
-  const ISC_STATUS vector[] = {isc_arg_gds, isc_arith_except, isc_arg_gds, isc_string_truncation,
-                               isc_arg_end};
-  throw FbException(status, vector);
+  static constexpr std::array<ISC_STATUS, 5> kVector{isc_arg_gds, isc_arith_except, isc_arg_gds,
+                                                     isc_string_truncation, isc_arg_end};
+  throw FbException(status, kVector.data());
 }
 
 // Writes the chosen then- or else-value into the result, by its NULL rule.
@@ -245,16 +254,18 @@ void Choose(ThrowStatusWrapper* status, const Frame& frame, bool holds, const un
 
 // One UDR function: its frame, read when the engine makes the instance, and
 // its body.
-#define MORVANE_UDR_FUNCTION(name, operand, result)                                   \
-  FB_UDR_BEGIN_FUNCTION(name)                                                         \
-  FB_UDR_CONSTRUCTOR,                                                                 \
-      frame(morvane::udr::ReadFrame(status, metadata__, #name, operand, result)) {}   \
-  FB_UDR_EXECUTE_FUNCTION {                                                           \
-    (void)context;                                                                    \
-    morvane::udr::Choose<result>(status, frame,                                       \
-                                 morvane::udr::Condition<operand>(frame, in), in, out); \
-  }                                                                                   \
-  const morvane::udr::Frame frame;                                                    \
+#define MORVANE_UDR_FUNCTION(name, operand, result)                                                \
+  FB_UDR_BEGIN_FUNCTION(name)                                                                      \
+  FB_UDR_CONSTRUCTOR, frame(morvane::udr::ReadFrame(status, metadata__, #name, operand, result)) { \
+  }                                                                                                \
+  FB_UDR_EXECUTE_FUNCTION {                                                                        \
+    (void)context;                                                                                 \
+    morvane::udr::Choose<result>(status, frame, morvane::udr::Condition<operand>(frame, in), in,   \
+                                 out);                                                             \
+  }                                                                                                \
+                                                                                                   \
+ private:                                                                                          \
+  const morvane::udr::Frame frame;                                                                 \
   FB_UDR_END_FUNCTION
 
 #define MORVANE_STRING morvane::udr::Kind::kString
