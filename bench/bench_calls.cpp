@@ -1,12 +1,16 @@
-// bench_calls - the cost of one call of each export, morvane beside the
-// reference module (the plainest correct code, same exports, same call
-// cost), measured side by side in the same run.
+// bench_calls - the cost of one call of each export, morvane beside two
+// reference modules (the plainest correct code, same exports, same call
+// cost: one dispatching the operator with a chain of strcmp, one with a
+// switch on its bytes), measured side by side in the same run.  Before any
+// timing, every input's answer of each reference is checked equal to
+// morvane's.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -37,36 +41,37 @@ namespace {
 
 using morvane::test::Module;
 
+constexpr int kModules = 3;
 const Module& Get(int which) {
-  // 0: morvane, 1: the reference.
-  static const Module morvane = morvane::test::LoadModule(MORVANE_MODULE);
-  static const Module reference = morvane::test::LoadModule(MORVANE_REFERENCE_MODULE);
-  return which == 0 ? morvane : reference;
+  // 0: morvane, 1: the strcmp reference, 2: the switch reference.
+  static const Module modules[kModules] = {
+      morvane::test::LoadModule(MORVANE_MODULE),
+      morvane::test::LoadModule(MORVANE_REFERENCE_MODULE),
+      morvane::test::LoadModule(MORVANE_SWITCH_REFERENCE_MODULE)};
+  return modules[which];
 }
 
-// Each iteration runs kBatch calls of morvane, then the same kBatch calls of
-// the reference (in turns), each slice timed on its own, so that both see the same
-// machine at the same moment.  Reported: the time of morvane's slices (the
-// benchmark's own time), the reference's, and their ratio, from the
-// fastest slice of each (the least disturbed) and from their sums; and the
-// allocator calls made during the loop.
+// Each iteration runs kBatch calls of morvane and the same kBatch calls of
+// each reference, in turns, each slice timed on its own, so that all see
+// the same machine at the same moment.  Reported: the time of morvane's
+// slices (the benchmark's own time), each reference's, and the ratios, from
+// the fastest slice of each (the least disturbed) and from their sums; and
+// the allocator calls made during the loop.
 constexpr int kBatch = 1024;
 template <typename Calls>
 void MeasurePair(benchmark::State& state, Calls calls) {
   using Clock = std::chrono::steady_clock;
-  const Module& morvane = Get(0);
-  const Module& reference = Get(1);
-  double total[2] = {0, 0};
-  double fastest[2] = {1e30, 1e30};
+  double total[kModules] = {0, 0, 0};
+  double fastest[kModules] = {1e30, 1e30, 1e30};
   const long before = allocations.load();
-  bool reference_first = false;
+  int first = 0;
   for (auto _ : state) {
-    // The order alternates, so that neither profits from going second.
-    reference_first = !reference_first;
-    for (int turn = 0; turn < 2; ++turn) {
-      const int which = turn ^ static_cast<int>(reference_first);
+    // The order rotates, so that none profits from its place.
+    first = (first + 1) % kModules;
+    for (int turn = 0; turn < kModules; ++turn) {
+      const int which = (first + turn) % kModules;
       const auto start = Clock::now();
-      calls(which == 0 ? morvane : reference);
+      calls(Get(which));
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
       total[which] += seconds;
       fastest[which] = std::min(fastest[which], seconds);
@@ -76,10 +81,13 @@ void MeasurePair(benchmark::State& state, Calls calls) {
   const long made = allocations.load() - before;
   state.SetItemsProcessed(state.iterations() * kBatch);
   state.counters["allocations"] = static_cast<double>(made);
-  state.counters["reference_ns"] = fastest[1] / kBatch * 1e9;
   state.counters["morvane_ns"] = fastest[0] / kBatch * 1e9;
+  state.counters["reference_ns"] = fastest[1] / kBatch * 1e9;
+  state.counters["switch_ns"] = fastest[2] / kBatch * 1e9;
   state.counters["ratio"] = fastest[0] / fastest[1];
+  state.counters["ratio_switch"] = fastest[0] / fastest[2];
   state.counters["ratio_of_sums"] = total[0] / total[1];
+  state.counters["ratio_of_sums_switch"] = total[0] / total[2];
 }
 
 // The inputs of kBatch calls: operators drawn at random from the tables
@@ -193,6 +201,54 @@ void ContainmentLengths(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Contains_worst)->Apply(ContainmentLengths);
 BENCHMARK(BM_Contains_match)->Apply(ContainmentLengths);
 
+// Every export's answer for every short input, and the long and containment
+// cases' operators, must be the same from each module: the references are
+// fair only if they compute the same thing.
+bool AnswersAgree() {
+  const Inputs& in = MixedInputs();
+  bool agree = true;
+  for (int m = 1; m < kModules; ++m) {
+    const Module& a = Get(0);
+    const Module& b = Get(m);
+    for (int i = 0; i < kBatch; ++i) {
+      const int j = (i * 7 + 3) % kBatch;
+      const char* op = in.ops[i];
+      const bool same =
+          a.IF_SS(in.words[i], op, in.words[j], kThen, kElse) ==
+              b.IF_SS(in.words[i], op, in.words[j], kThen, kElse) &&
+          a.IF_SN(in.words[i], op, in.words[j], &kThenNumber, &kElseNumber) ==
+              b.IF_SN(in.words[i], op, in.words[j], &kThenNumber, &kElseNumber) &&
+          a.IF_ST(in.words[i], op, in.words[j], &kThenTime, &kElseTime) ==
+              b.IF_ST(in.words[i], op, in.words[j], &kThenTime, &kElseTime) &&
+          a.IF_NS(in.numbers[i], op, in.numbers[j], kThen, kElse) ==
+              b.IF_NS(in.numbers[i], op, in.numbers[j], kThen, kElse) &&
+          a.IF_NN(in.numbers[i], op, in.numbers[j], &kThenNumber, &kElseNumber) ==
+              b.IF_NN(in.numbers[i], op, in.numbers[j], &kThenNumber, &kElseNumber) &&
+          a.IF_NT(in.numbers[i], op, in.numbers[j], &kThenTime, &kElseTime) ==
+              b.IF_NT(in.numbers[i], op, in.numbers[j], &kThenTime, &kElseTime) &&
+          a.IF_TS(in.times[i], op, in.times[j], kThen, kElse) ==
+              b.IF_TS(in.times[i], op, in.times[j], kThen, kElse) &&
+          a.IF_TN(in.times[i], op, in.times[j], &kThenNumber, &kElseNumber) ==
+              b.IF_TN(in.times[i], op, in.times[j], &kThenNumber, &kElseNumber) &&
+          a.IF_TT(in.times[i], op, in.times[j], &kThenTime, &kElseTime) ==
+              b.IF_TT(in.times[i], op, in.times[j], &kThenTime, &kElseTime);
+      if (!same) {
+        std::fprintf(stderr, "reference %d answers otherwise than morvane for input %d (op '%s')\n",
+                     m, i, op);
+        agree = false;
+      }
+    }
+  }
+  return agree;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!AnswersAgree()) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

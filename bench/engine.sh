@@ -1,50 +1,101 @@
 #!/usr/bin/env bash
-# engine.sh BUILD_DIR OUTPUT.csv - times queries over a million rows in the
-# embedded engine: IF_NN and IF_SS through the legacy module, through the
-# UDR module, a do-nothing legacy function, and Firebird's own IIF and
-# POSITION.  Writes "case,seconds" rows: the fastest of five runs, taken in
-# turns so that a slow spell of the machine falls on every case alike.
+# engine.sh BUILD_DIR OUTPUT.csv - the cost of a call inside the embedded
+# engine that isql-fb belongs to, per row of a stored table of 500,000 rows
+# (strings of 7 to 11 bytes): IF_NN and IF_SS through the legacy module and
+# through the UDR module, beside functions of the same declarations that do
+# nothing (the engine's own floor for such a call) and Firebird's own IIF
+# and POSITION.  Strings at widths 255, 1024, 8191 and 32765, CHARACTER SET
+# NONE and UTF8.  Writes "engine,family,width,charset,case,us_per_row" rows:
+# the fastest of three runs, taken in turns so that a slow spell of the
+# machine falls on every case alike.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 output=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
+rows=500000
+engine=$(isql-fb -z 2>/dev/null | grep -oE 'V[0-9]+\.[0-9]+\.[0-9]+' | head -1 | tr -d V)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# Both modules in one folder: legacy ones by UdfAccess, the UDR one by plugins.conf.
+# All modules in one folder: legacy ones by UdfAccess, UDR ones by plugins.conf.
 mkdir -p "$scratch/modules"
-cp "$build/morvane.so" "$build/bench/morvane_noop.so" "$build/libmorvane_udr.so" "$scratch/modules/"
+cp "$build/morvane.so" "$build/bench/morvane_noop.so" "$build/libmorvane_udr.so" \
+  "$build/bench/libmorvane_noop_udr.so" "$scratch/modules/"
 UDR_DIR="$scratch/modules" "$here/../scripts/fbroot.sh" "$scratch/root" "$scratch/modules"
 sed -i "s|^UdfAccess = None|UdfAccess = Restrict $scratch/modules|" "$scratch/root/firebird.conf"
 export FIREBIRD="$scratch/root" FIREBIRD_LOCK="$scratch/root/lock" FIREBIRD_TMP="$scratch"
 
-cd "$scratch"
-{ echo "CREATE DATABASE '$scratch/bench.fdb';"; cat "$here/../sql/declare.sql" "$here/engine_declare.sql" "$here/engine.sql"; } >setup.sql
-isql-fb -q -b -user SYSDBA -i setup.sql >/dev/null
+# Declarations: for each width and character set, IF_SS and a do-nothing
+# function through each module, all five arguments and the result of that
+# type; the operator as wide as the values, as a plain declaration has it.
+declare_strings() {  # declare_strings WIDTH CHARSET
+  local w=$1 cs=$2 t="VARCHAR($1) CHARACTER SET $2" c="CSTRING($1) CHARACTER SET $2 NULL"
+  local args="l $t, op $t, r $t, t $t, e $t"
+  echo "CREATE FUNCTION U_SS_${w}_$cs ($args) RETURNS $t EXTERNAL NAME 'morvane_udr!IF_SS' ENGINE UDR;"
+  echo "CREATE FUNCTION UN_SS_${w}_$cs ($args) RETURNS $t EXTERNAL NAME 'morvane_noop_udr!NOOP' ENGINE UDR;"
+  if [ "$cs" = NONE ] || [ "$w" -le 8191 ]; then
+    for f in "L_SS:IF_SS:morvane" "LN_SS:NOOP_S:morvane_noop"; do
+      IFS=: read -r name entry module <<<"$f"
+      echo "DECLARE EXTERNAL FUNCTION ${name}_${w}_$cs $c, $c, $c, $c, $c RETURNS CSTRING($w) CHARACTER SET $cs ENTRY_POINT '$entry' MODULE_NAME '$module';"
+    done
+  fi
+}
+widths=(255 1024 8191 32765)
+{
+  echo "CREATE DATABASE '$scratch/bench.fdb';"
+  cat "$here/../sql/declare.sql" "$here/engine_declare.sql"
+  for w in "${widths[@]}"; do
+    declare_strings "$w" NONE
+    [ "$w" -le 8191 ] && declare_strings "$w" UTF8
+  done
+  echo "COMMIT;"
+  echo "CREATE TABLE k (i INTEGER NOT NULL);"
+  echo "CREATE TABLE bench_rows (x DOUBLE PRECISION, y DOUBLE PRECISION, s VARCHAR(20) CHARACTER SET NONE);"
+  echo "SET TERM ^;"
+  echo "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 1000) DO BEGIN INSERT INTO k VALUES (:i); i = i + 1; END END^"
+  echo "SET TERM ;^"
+  echo "INSERT INTO bench_rows SELECT a.i, b.i, 'row-' || a.i || '-' || b.i FROM k a CROSS JOIN k b WHERE a.i < $((rows / 1000));"
+  echo "COMMIT;"
+} >"$scratch/setup.sql"
+(cd "$scratch" && isql-fb -q -b -user SYSDBA -i setup.sql) >/dev/null
 
-declare -A queries=(
-  [numeric_morvane_legacy]="SELECT SUM(IF_NN(x, '<', y, x, y)) FROM rows1m"
-  [numeric_morvane_udr]="SELECT SUM(UDR_IF_NN(x, '<', y, x, y)) FROM rows1m"
-  [numeric_noop_legacy]="SELECT SUM(NOOP_N(x, '<', y, x, y)) FROM rows1m"
-  [numeric_firebird_iif]="SELECT SUM(IIF(x < y, x, y)) FROM rows1m"
-  [string_morvane_legacy]="SELECT COUNT(IF_SS('-7', '\$', s, s, NULL)) FROM rows1m"
-  [string_morvane_udr]="SELECT COUNT(UDR_IF_SS('-7', '\$', s, s, NULL)) FROM rows1m"
-  [string_noop_legacy]="SELECT COUNT(NOOP_S('-7', '\$', s, s, NULL)) FROM rows1m"
-  [string_firebird_position]="SELECT COUNT(IIF(POSITION('-7' IN s) > 0, s, NULL)) FROM rows1m"
-)
-names=(numeric_firebird_iif numeric_noop_legacy numeric_morvane_legacy numeric_morvane_udr
-       string_firebird_position string_noop_legacy string_morvane_legacy string_morvane_udr)
-declare -A best=()
-for run in 1 2 3 4 5; do
-  for name in "${names[@]}"; do
-    start=$(date +%s.%N)
-    echo "${queries[$name]};" | isql-fb -q -user SYSDBA "$scratch/bench.fdb" >/dev/null
-    end=$(date +%s.%N)
-    seconds=$(echo "$end - $start" | bc -l)
-    if [ -z "${best[$name]:-}" ] || [ "$(echo "$seconds < ${best[$name]}" | bc -l)" = 1 ]; then
-      best[$name]=$seconds
-    fi
+declare -A queries=() meta=()
+add() {  # add FAMILY WIDTH CHARSET CASE QUERY
+  local key="$1,$2,$3,$4"
+  queries[$key]=$5
+  names+=("$key")
+}
+names=()
+add numeric - - firebird_iif "SELECT SUM(IIF(x < y, x, y)) FROM bench_rows"
+add numeric - - legacy_noop "SELECT SUM(NOOP_N(x, '<', y, x, y)) FROM bench_rows"
+add numeric - - legacy_morvane "SELECT SUM(IF_NN(x, '<', y, x, y)) FROM bench_rows"
+add numeric - - udr_noop "SELECT COUNT(UN_NN(x, '<', y, x, y)) FROM bench_rows"
+add numeric - - udr_morvane "SELECT SUM(UDR_IF_NN(x, '<', y, x, y)) FROM bench_rows"
+add string - - firebird_position "SELECT COUNT(IIF(POSITION('-7' IN s) > 0, s, NULL)) FROM bench_rows"
+for w in "${widths[@]}"; do
+  for cs in NONE UTF8; do
+    [ "$cs" = UTF8 ] && [ "$w" -gt 8191 ] && continue
+    for f in udr_noop:UN_SS udr_morvane:U_SS legacy_noop:LN_SS legacy_morvane:L_SS; do
+      IFS=: read -r case name <<<"$f"
+      [[ $case == legacy_* ]] && [ "$cs" = UTF8 ] && [ "$w" -gt 8191 ] && continue
+      add string "$w" "$cs" "$case" "SELECT COUNT(${name}_${w}_$cs('-7', '\$', s, s, NULL)) FROM bench_rows"
+    done
   done
 done
-echo "case,seconds" >"$output"
-for name in "${names[@]}"; do printf '%s,%.3f\n' "$name" "${best[$name]}" | tee -a "$output"; done
+
+declare -A best=()
+for run in 1 2 3; do
+  for key in "${names[@]}"; do
+    start=$(date +%s%N)
+    echo "${queries[$key]};" | isql-fb -q -user SYSDBA "$scratch/bench.fdb" >"$scratch/out" 2>&1
+    end=$(date +%s%N)
+    grep -q "Statement failed" "$scratch/out" && { cat "$scratch/out"; exit 1; }
+    ns=$((end - start))
+    if [ -z "${best[$key]:-}" ] || [ "$ns" -lt "${best[$key]}" ]; then best[$key]=$ns; fi
+  done
+done
+echo "engine,family,width,charset,case,us_per_row" >"$output"
+for key in "${names[@]}"; do
+  awk -v e="$engine" -v k="$key" -v ns="${best[$key]}" -v n="$rows" \
+    'BEGIN { printf "%s,%s,%.3f\n", e, k, ns / 1000 / n }' | tee -a "$output"
+done

@@ -3,6 +3,11 @@
 // benchmark can hold morvane against it with the same call cost: a chain
 // of strcmp on the token, strcmp for the order, the C library's memmem for
 // containment, and plain comparisons of doubles and whole seconds.
+//
+// Built twice: morvane_reference.so with the strcmp chain, and, with
+// MORVANE_REFERENCE_SWITCH, morvane_reference_switch.so, which dispatches on
+// the operator's bytes with a switch (first byte, second, then the NUL that
+// must end it) and is otherwise the same.
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +17,29 @@ namespace {
 
 enum Op { kNone, kEq, kNe, kLt, kGt, kLe, kGe, kIn };
 
+#if defined(MORVANE_REFERENCE_SWITCH)
+Op Parse(const char* op, bool strings) {
+  if (op == nullptr) return kNone;
+  switch (op[0]) {
+    case '=': return op[1] == '\0' ? kEq : kNone;
+    case '<':
+      switch (op[1]) {
+        case '\0': return kLt;
+        case '>': return op[2] == '\0' ? kNe : kNone;
+        case '=': return op[2] == '\0' ? kLe : kNone;
+        default: return kNone;
+      }
+    case '>':
+      switch (op[1]) {
+        case '\0': return kGt;
+        case '=': return op[2] == '\0' ? kGe : kNone;
+        default: return kNone;
+      }
+    case '$': return strings && op[1] == '\0' ? kIn : kNone;
+    default: return kNone;
+  }
+}
+#else
 Op Parse(const char* op, bool strings) {
   if (op == nullptr) return kNone;
   if (std::strcmp(op, "=") == 0) return kEq;
@@ -23,6 +51,7 @@ Op Parse(const char* op, bool strings) {
   if (strings && std::strcmp(op, "$") == 0) return kIn;
   return kNone;
 }
+#endif
 
 template <typename T>
 bool Holds(Op op, T l, T r) {

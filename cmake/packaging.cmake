@@ -39,7 +39,7 @@ else()
   endif()
   set(CPACK_DEBIAN_PACKAGE_VERSION "${PROJECT_VERSION}+${debian_release}")
   install(FILES sql/declare.sql sql/drop.sql sql/udr_declare.sql sql/udr_drop.sql
-                sql/switch_to_udr.sql sql/activate_indexes.sql
+                sql/udr_declare_width.sql sql/switch_to_udr.sql sql/activate_indexes.sql
           DESTINATION share/morvane/sql)
   install(FILES README.md DESTINATION share/doc/morvane)
   set(CPACK_GENERATOR DEB)

@@ -49,7 +49,7 @@ run_windows_suite() {  # run_windows_suite NAME TOOLCHAIN
 
 run_suite release -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 echo "== the engine suites on Firebird 4.0"
-scripts/firebird4.sh build/release
+scripts/firebird4.sh ctest --test-dir build/release -L engine --output-on-failure -j "$jobs"
 run_suite sanitize -DMORVANE_SANITIZE=address,undefined
 run_suite tsan -DMORVANE_SANITIZE=thread -- -R threads_test
 

@@ -55,14 +55,22 @@ constexpr std::uint16_t TokenKey(std::string_view token) {
 
 // The key of an operator token as the caller passed it, or 0 (no entry's
 // key) when it is null, empty or longer than every entry.  Reads at most
-// kMaxTokenLength + 1 bytes and never a byte past the first NUL.
+// kMaxTokenLength + 1 bytes and never a byte past the first NUL: each next
+// byte is read where the previous one was not NUL, else the NUL is read
+// again.  No branch depends on the token's bytes, so a mix of operators
+// costs no mispredicted branches.
 inline std::uint16_t ReadTokenKey(const char* token) noexcept {
   static_assert(kMaxTokenLength == 2);
-  if (token == nullptr || token[0] == '\0') return 0;
-  const auto first = static_cast<unsigned char>(token[0]);
-  if (token[1] == '\0') return first;
-  if (token[2] != '\0') return 0;
-  return static_cast<std::uint16_t>(first | static_cast<unsigned char>(token[1]) << 8);
+  if (token == nullptr) return 0;
+  const auto* first = reinterpret_cast<const unsigned char*>(token);
+  const unsigned byte0 = first[0];
+  const unsigned char* second = first + static_cast<unsigned>(byte0 != 0);
+  const unsigned byte1 = *second;
+  const unsigned char* third = second + static_cast<unsigned>(byte1 != 0);
+  const unsigned byte2 = *third;
+  // A third byte other than NUL: longer than every entry.
+  const unsigned keep = 0U - static_cast<unsigned>(byte2 == 0);
+  return static_cast<std::uint16_t>((byte0 | byte1 << 8) & keep);
 }
 
 // The key of a token given by its length (it holds no NUL), or 0 when it
