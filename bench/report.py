@@ -1,7 +1,11 @@
-"""report.py CALLS.json ENGINE.csv OUT_DIR - the benchmark report: a table
-of morvane / reference ratios per export, the containment growth, the
-engine's cost per row, and a chart of containment time against the right
-value's length (REPORT.md and containment.png in OUT_DIR)."""
+"""report.py CALLS.json OUT_DIR ENGINE.csv... - the benchmark report: a table
+of morvane / reference ratios per export (against both references), the
+containment growth, the engine's cost per row by engine, width and
+character set, and a chart of containment time against the right value's
+length (REPORT.md and containment.png in OUT_DIR).
+
+report.py --readme README.md REPORT.md - puts REPORT.md into the README,
+between its benchmark markers."""
 import csv
 import json
 import os
@@ -13,7 +17,63 @@ matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
 
-def main(calls_path, engine_path, out_dir):
+def engine_tables(paths, add):
+    rows = []
+    for path in paths:
+        with open(path) as f:
+            rows += list(csv.DictReader(f))
+    cost = {(r["engine"], r["family"], r["width"], r["charset"], r["case"]): float(r["us_per_row"])
+            for r in rows}
+    engines = sorted({r["engine"] for r in rows})
+    add("### Inside the embedded engines, per row of a stored table")
+    add("")
+    add("Numbers (`IF_NN`), us per row:")
+    add("")
+    add("| engine | Firebird's IIF | legacy do-nothing | legacy IF_NN | UDR do-nothing | UDR IF_NN "
+        "| UDR / its do-nothing | UDR / legacy |")
+    add("|---|---:|---:|---:|---:|---:|---:|---:|")
+    for e in engines:
+        c = {k[4]: v for k, v in cost.items() if k[0] == e and k[1] == "numeric"}
+        if not c:
+            continue
+        add(f"| {e} | {c['firebird_iif']:.2f} | {c['legacy_noop']:.2f} | {c['legacy_morvane']:.2f} "
+            f"| {c['udr_noop']:.2f} | {c['udr_morvane']:.2f} "
+            f"| {c['udr_morvane'] / c['udr_noop']:.2f} | {c['udr_morvane'] / c['legacy_morvane']:.2f} |")
+    add("")
+    add("Strings (`IF_SS`, all five arguments and the result declared at the width and character "
+        "set shown), us per row; Firebird's own `POSITION`: " +
+        ", ".join(f"{cost[(e, 'string', '-', '-', 'firebird_position')]:.2f} on {e}"
+                  for e in engines if (e, 'string', '-', '-', 'firebird_position') in cost) + ".")
+    add("")
+    add("| engine | width | charset | UDR do-nothing | UDR IF_SS | UDR / its do-nothing "
+        "| legacy do-nothing | legacy IF_SS | UDR / legacy |")
+    add("|---|---:|---|---:|---:|---:|---:|---:|---:|")
+    for e in engines:
+        keys = sorted({(k[2], k[3]) for k in cost if k[0] == e and k[1] == "string" and k[2] != "-"},
+                      key=lambda k: (k[1], int(k[0])))
+        for width, charset in keys:
+            c = {k[4]: v for k, v in cost.items() if k[:4] == (e, "string", width, charset)}
+            legacy = (f"{c['legacy_noop']:.2f} | {c['legacy_morvane']:.2f} | "
+                      f"{c['udr_morvane'] / c['legacy_morvane']:.2f}"
+                      if "legacy_morvane" in c else "not declarable | | ")
+            add(f"| {e} | {width} | {charset} | {c['udr_noop']:.2f} | {c['udr_morvane']:.2f} "
+                f"| {c['udr_morvane'] / c['udr_noop']:.2f} | {legacy} |")
+    add("")
+
+
+def readme(readme_path, report_path):
+    begin, end = "<!-- benchmark report: begin -->", "<!-- benchmark report: end -->"
+    with open(readme_path) as f:
+        text = f.read()
+    with open(report_path) as f:
+        report = f.read().replace("### ", "#### ")
+    head, rest = text.split(begin, 1)
+    _, tail = rest.split(end, 1)
+    with open(readme_path, "w") as f:
+        f.write(head + begin + "\n" + report + end + tail)
+
+
+def main(calls_path, out_dir, *engine_paths):
     with open(calls_path) as f:
         calls = json.load(f)
     runs = {b["run_name"]: b for b in calls["benchmarks"] if b.get("run_type") == "iteration"}
@@ -25,14 +85,16 @@ def main(calls_path, engine_path, out_dir):
     add("")
     add("### Per call, in-process (fastest slice of each, interleaved)")
     add("")
-    add("| case | morvane ns/call | reference ns/call | ratio | allocations |")
-    add("|---|---:|---:|---:|---:|")
+    add("| case | morvane ns/call | strcmp reference ns/call | ratio | switch reference ns/call "
+        "| ratio | allocations |")
+    add("|---|---:|---:|---:|---:|---:|---:|")
     for name in ["IF_SS", "IF_SN", "IF_ST", "IF_NS", "IF_NN", "IF_NT", "IF_TS", "IF_TN",
                  "IF_TT", "IF_SS_32K"]:
         b = runs.get(f"BM_{name}/manual_time")
         if b:
             add(f"| {name} | {b['morvane_ns']:.2f} | {b['reference_ns']:.2f} | "
-                f"{b['ratio']:.3f} | {int(b['allocations'])} |")
+                f"{b['ratio']:.3f} | {b['switch_ns']:.2f} | {b['ratio_switch']:.3f} "
+                f"| {int(b['allocations'])} |")
     add("")
     add("### Containment (`$`), left value half the right value's length")
     add("")
@@ -57,17 +119,7 @@ def main(calls_path, engine_path, out_dir):
         add(f"Worst case growth from {first[0]} to {last[0]} bytes: time x{last[1] / first[1]:.1f} "
             f"for length x{last[0] / first[0]:.1f} (1.0 is linear: {growth:.2f}).")
     add("")
-    with open(engine_path) as f:
-        engine = {row["case"]: float(row["seconds"]) for row in csv.DictReader(f)}
-    add("### Inside the embedded engine, one million rows")
-    add("")
-    add("| query | seconds | us/row | against the do-nothing function |")
-    add("|---|---:|---:|---:|")
-    for family, floor in [("numeric", "numeric_noop_legacy"), ("string", "string_noop_legacy")]:
-        for case, seconds in engine.items():
-            if case.startswith(family):
-                ratio = seconds / engine[floor] if floor in engine else float("nan")
-                add(f"| {case} | {seconds:.2f} | {seconds:.2f} | {ratio:.3f} |")
+    engine_tables(engine_paths, add)
     report = "\n".join(lines) + "\n"
     os.makedirs(out_dir, exist_ok=True)
     with open(os.path.join(out_dir, "REPORT.md"), "w") as f:
@@ -92,4 +144,7 @@ def main(calls_path, engine_path, out_dir):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:4])
+    if sys.argv[1] == "--readme":
+        readme(sys.argv[2], sys.argv[3])
+    else:
+        main(*sys.argv[1:])
