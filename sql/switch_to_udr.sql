@@ -108,7 +108,8 @@ BEGIN
         BEGIN
           IF (arg_length > 32765) THEN
           BEGIN
-            fn_notes = fn_notes || '; argument ' || arg_position || ' narrowed to the 32765 bytes of a VARCHAR';
+            fn_notes = fn_notes || TRIM(IIF(fn_notes = '', '; narrowed to the 32765 bytes a VARCHAR holds:', ',')) ||
+                       ' ' || TRIM(IIF(arg_position = 0, 'the result', 'argument ' || arg_position));
             arg_length = 32765;
           END
           arg_sql_type = 'VARCHAR(' || CAST(arg_length / arg_bytes AS INTEGER) || ')' ||

@@ -7,6 +7,7 @@ SELECT id, c_ss, c_nn, c_tt, tag FROM data ORDER BY id;
 SELECT * FROM data_view ORDER BY id;
 SELECT * FROM data_rows;
 SELECT id, later_of(t1, t2) AS later FROM data ORDER BY id;
+SELECT * FROM wide_view ORDER BY id;
 
 -- Expression indexes: an index scan finds what a natural scan finds.
 SELECT
