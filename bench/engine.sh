@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # engine.sh BUILD_DIR OUTPUT.csv - the cost of a call inside the embedded
-# engine that isql-fb belongs to, per row of a stored table of 500,000 rows
+# engine that isql-fb belongs to, per row of a stored table of 200,000 rows
 # (strings of 7 to 11 bytes): IF_NN and IF_SS through the legacy module and
 # through the UDR module, beside functions of the same declarations that do
 # nothing (the engine's own floor for such a call) and Firebird's own IIF
 # and POSITION.  Strings at widths 255, 1024, 8191 and 32765, CHARACTER SET
 # NONE and UTF8.  Writes "engine,family,width,charset,case,us_per_row" rows:
-# the fastest of three runs, taken in turns so that a slow spell of the
+# the fastest of five runs, taken in turns so that a slow spell of the
 # machine falls on every case alike.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 output=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-rows=500000
+rows=200000
 engine=$(isql-fb -z 2>/dev/null | grep -oE 'V[0-9]+\.[0-9]+\.[0-9]+' | head -1 | tr -d V)
 
 scratch=$(mktemp -d)
@@ -84,7 +84,7 @@ for w in "${widths[@]}"; do
 done
 
 declare -A best=()
-for run in 1 2 3; do
+for run in 1 2 3 4 5; do
   for key in "${names[@]}"; do
     start=$(date +%s%N)
     echo "${queries[$key]};" | isql-fb -q -user SYSDBA "$scratch/bench.fdb" >"$scratch/out" 2>&1

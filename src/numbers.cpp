@@ -56,12 +56,15 @@ bool NumberCondition(const double* left, const char* op, const double* right) no
 
 bool CompareNumbers(double left, const char* token, double right) noexcept {
   const Relation relation = kNumberOperators.Match(token);
+  if (relation == Relation::kNone) return false;
   const auto left_bits = std::bit_cast<std::uint64_t>(left);
   const auto right_bits = std::bit_cast<std::uint64_t>(right);
-  // Unordered: a NaN equals nothing and is neither less nor greater.
-  const bool unordered = IsNaN(left_bits) || IsNaN(right_bits);
-  return HoldsFor(
-      relation, unordered ? kUnordered : CompareOrdered(OrderKey(left_bits), OrderKey(right_bits)));
+  const unsigned ordered = CompareOrdered(OrderKey(left_bits), OrderKey(right_bits));
+  // Unordered: a NaN equals nothing and is neither less nor greater.  Both
+  // tests are taken whole and the outcome selected, without a branch.
+  const bool unordered = static_cast<unsigned>(IsNaN(left_bits)) |
+                         static_cast<unsigned>(IsNaN(right_bits));
+  return HoldsFor(relation, unordered ? kUnordered : ordered);
 }
 
 }  // namespace morvane
