@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # engine.sh BUILD_DIR OUTPUT.csv - the cost of a call inside the embedded
-# engine that isql-fb belongs to, per row of a stored table of 200,000 rows
+# engine that isql-fb belongs to, per row of a stored table of 300,000 rows
 # (strings of 7 to 11 bytes): IF_NN and IF_SS through the legacy module and
 # through the UDR module, beside functions of the same declarations that do
 # nothing (the engine's own floor for such a call) and Firebird's own IIF
@@ -12,7 +12,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 output=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-rows=200000
+rows=300000
 engine=$(isql-fb -z 2>/dev/null | grep -oE 'V[0-9]+\.[0-9]+\.[0-9]+' | head -1 | tr -d V)
 
 scratch=$(mktemp -d)
@@ -83,19 +83,20 @@ for w in "${widths[@]}"; do
   done
 done
 
+# Each query's time as the engine reports it (isql's statistics), so that
+# starting isql and attaching count in none of them.
 declare -A best=()
 for run in 1 2 3 4 5; do
   for key in "${names[@]}"; do
-    start=$(date +%s%N)
-    echo "${queries[$key]};" | isql-fb -q -user SYSDBA "$scratch/bench.fdb" >"$scratch/out" 2>&1
-    end=$(date +%s%N)
+    printf 'SET STATS ON;\n%s;\n' "${queries[$key]}" |
+      isql-fb -q -user SYSDBA "$scratch/bench.fdb" >"$scratch/out" 2>&1
     grep -q "Statement failed" "$scratch/out" && { cat "$scratch/out"; exit 1; }
-    ns=$((end - start))
-    if [ -z "${best[$key]:-}" ] || [ "$ns" -lt "${best[$key]}" ]; then best[$key]=$ns; fi
+    us=$(awk -F'= *' '/^Elapsed time/ { printf "%d", $2 * 1000000 }' "$scratch/out")
+    if [ -z "${best[$key]:-}" ] || [ "$us" -lt "${best[$key]}" ]; then best[$key]=$us; fi
   done
 done
 echo "engine,family,width,charset,case,us_per_row" >"$output"
 for key in "${names[@]}"; do
-  awk -v e="$engine" -v k="$key" -v ns="${best[$key]}" -v n="$rows" \
-    'BEGIN { printf "%s,%s,%.3f\n", e, k, ns / 1000 / n }' | tee -a "$output"
+  awk -v e="$engine" -v k="$key" -v us="${best[$key]}" -v n="$rows" \
+    'BEGIN { printf "%s,%s,%.3f\n", e, k, us / n }' | tee -a "$output"
 done

@@ -5,6 +5,7 @@
 # kept in MORVANE_ROOT_CACHE (default /var/cache/morvane/roots), then copied
 # afresh for every run and removed after it.  Each DIR is bound into the
 # root at its own path, so builds and sources keep their names there.
+# Templates are made anew once a week; delete the cache to do it sooner.
 #
 # The run has mount and PID namespaces of its own: /proc and /dev are
 # mounted only there, every process still running when COMMAND ends is
@@ -62,9 +63,11 @@ key=$(printf '%s\n' "$release" "$packages" "$mirror" 2 | sha256sum | cut -c1-12)
 template="$cache/$release-$key"
 mkdir -p "$cache"
 
-# Makes the template once; a lock keeps parallel first runs from racing.
+# Makes the template once, and again once it is a week old so that its
+# packages follow Debian's updates; a lock keeps parallel runs from racing.
 exec 9>"$cache/.lock"
 flock 9
+if [ -n "$(find "$template/.complete" -mtime +7 2>/dev/null)" ]; then rm -f "$template/.complete"; fi
 if [ ! -f "$template/.complete" ]; then
   echo "debian_root.sh: making a $release root in $template (${packages:-no extra packages})" >&2
   rm -rf --one-file-system "$template" "$template.new"
