@@ -213,25 +213,24 @@ bool AnswersAgree() {
     for (int i = 0; i < kBatch; ++i) {
       const int j = (i * 7 + 3) % kBatch;
       const char* op = in.ops[i];
-      const bool same =
-          a.IF_SS(in.words[i], op, in.words[j], kThen, kElse) ==
-              b.IF_SS(in.words[i], op, in.words[j], kThen, kElse) &&
-          a.IF_SN(in.words[i], op, in.words[j], &kThenNumber, &kElseNumber) ==
-              b.IF_SN(in.words[i], op, in.words[j], &kThenNumber, &kElseNumber) &&
-          a.IF_ST(in.words[i], op, in.words[j], &kThenTime, &kElseTime) ==
-              b.IF_ST(in.words[i], op, in.words[j], &kThenTime, &kElseTime) &&
-          a.IF_NS(in.numbers[i], op, in.numbers[j], kThen, kElse) ==
-              b.IF_NS(in.numbers[i], op, in.numbers[j], kThen, kElse) &&
-          a.IF_NN(in.numbers[i], op, in.numbers[j], &kThenNumber, &kElseNumber) ==
-              b.IF_NN(in.numbers[i], op, in.numbers[j], &kThenNumber, &kElseNumber) &&
-          a.IF_NT(in.numbers[i], op, in.numbers[j], &kThenTime, &kElseTime) ==
-              b.IF_NT(in.numbers[i], op, in.numbers[j], &kThenTime, &kElseTime) &&
-          a.IF_TS(in.times[i], op, in.times[j], kThen, kElse) ==
-              b.IF_TS(in.times[i], op, in.times[j], kThen, kElse) &&
-          a.IF_TN(in.times[i], op, in.times[j], &kThenNumber, &kElseNumber) ==
-              b.IF_TN(in.times[i], op, in.times[j], &kThenNumber, &kElseNumber) &&
-          a.IF_TT(in.times[i], op, in.times[j], &kThenTime, &kElseTime) ==
-              b.IF_TT(in.times[i], op, in.times[j], &kThenTime, &kElseTime);
+      const bool same = a.IF_SS(in.words[i], op, in.words[j], kThen, kElse) ==
+                            b.IF_SS(in.words[i], op, in.words[j], kThen, kElse) &&
+                        a.IF_SN(in.words[i], op, in.words[j], &kThenNumber, &kElseNumber) ==
+                            b.IF_SN(in.words[i], op, in.words[j], &kThenNumber, &kElseNumber) &&
+                        a.IF_ST(in.words[i], op, in.words[j], &kThenTime, &kElseTime) ==
+                            b.IF_ST(in.words[i], op, in.words[j], &kThenTime, &kElseTime) &&
+                        a.IF_NS(in.numbers[i], op, in.numbers[j], kThen, kElse) ==
+                            b.IF_NS(in.numbers[i], op, in.numbers[j], kThen, kElse) &&
+                        a.IF_NN(in.numbers[i], op, in.numbers[j], &kThenNumber, &kElseNumber) ==
+                            b.IF_NN(in.numbers[i], op, in.numbers[j], &kThenNumber, &kElseNumber) &&
+                        a.IF_NT(in.numbers[i], op, in.numbers[j], &kThenTime, &kElseTime) ==
+                            b.IF_NT(in.numbers[i], op, in.numbers[j], &kThenTime, &kElseTime) &&
+                        a.IF_TS(in.times[i], op, in.times[j], kThen, kElse) ==
+                            b.IF_TS(in.times[i], op, in.times[j], kThen, kElse) &&
+                        a.IF_TN(in.times[i], op, in.times[j], &kThenNumber, &kElseNumber) ==
+                            b.IF_TN(in.times[i], op, in.times[j], &kThenNumber, &kElseNumber) &&
+                        a.IF_TT(in.times[i], op, in.times[j], &kThenTime, &kElseTime) ==
+                            b.IF_TT(in.times[i], op, in.times[j], &kThenTime, &kElseTime);
       if (!same) {
         std::fprintf(stderr, "reference %d answers otherwise than morvane for input %d (op '%s')\n",
                      m, i, op);

@@ -62,8 +62,8 @@ bool CompareNumbers(double left, const char* token, double right) noexcept {
   const unsigned ordered = CompareOrdered(OrderKey(left_bits), OrderKey(right_bits));
   // Unordered: a NaN equals nothing and is neither less nor greater.  Both
   // tests are taken whole and the outcome selected, without a branch.
-  const bool unordered = static_cast<unsigned>(IsNaN(left_bits)) |
-                         static_cast<unsigned>(IsNaN(right_bits));
+  const bool unordered =
+      static_cast<unsigned>(IsNaN(left_bits)) | static_cast<unsigned>(IsNaN(right_bits));
   return HoldsFor(relation, unordered ? kUnordered : ordered);
 }
 
