@@ -1,7 +1,7 @@
 """report.py CALLS.json OUT_DIR ENGINE.csv... - the benchmark report: a table
 of morvane / reference ratios per export (against both references), the
 containment growth, the engine's cost per row by engine, width and
-character set, and a chart of containment time against the right value's
+character set (several files of one engine: the fastest of each case), and a chart of containment time against the right value's
 length (REPORT.md and containment.png in OUT_DIR).
 
 report.py --readme README.md REPORT.md - puts REPORT.md into the README,
@@ -22,8 +22,12 @@ def engine_tables(paths, add):
     for path in paths:
         with open(path) as f:
             rows += list(csv.DictReader(f))
-    cost = {(r["engine"], r["family"], r["width"], r["charset"], r["case"]): float(r["us_per_row"])
-            for r in rows}
+    # Several runs of one engine (sittings of engine.sh) count as one: the
+    # fastest of each case, the least disturbed.
+    cost = {}
+    for r in rows:
+        key = (r["engine"], r["family"], r["width"], r["charset"], r["case"])
+        cost[key] = min(cost.get(key, float("inf")), float(r["us_per_row"]))
     engines = sorted({r["engine"] for r in rows})
     add("### Inside the embedded engines, per row of a stored table")
     add("")

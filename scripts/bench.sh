@@ -4,7 +4,9 @@
 # 32 KB, and the cost inside the embedded engines of Firebird 3.0 and 4.0
 # (4.0 in a Debian 13 root), by width and character set.  Installs what it
 # needs.  The report and chart land in build/bench/results/ and, with
-# --publish, in bench/results/ and the README.
+# --publish, in bench/results/ and the README.  SITTINGS (default 1) runs
+# the engine benchmark that many times on each engine, one after the
+# other; the report takes the fastest of each case over all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,11 +19,16 @@ mkdir -p "$build/results"
 
 "$build/bench/bench_calls" --benchmark_min_time=0.5 \
   --benchmark_out="$build/results/calls.json" --benchmark_out_format=json
-bench/engine.sh "$build" "$build/results/engine-3.0.csv"
-scripts/firebird4.sh bench/engine.sh "$build" "$build/results/engine-4.0.csv"
+rm -f "$build"/results/engine-*.csv
+for sitting in $(seq 1 "${SITTINGS:-1}"); do
+  bench/engine.sh "$build" "$build/results/engine-3.0-$sitting.csv"
+  scripts/firebird4.sh bench/engine.sh "$build" "$build/results/engine-4.0-$sitting.csv"
+done
 /usr/bin/python3 bench/report.py "$build/results/calls.json" "$build/results" \
-  "$build/results/engine-3.0.csv" "$build/results/engine-4.0.csv"
+  "$build"/results/engine-*.csv
 if [ "${1:-}" = --publish ]; then
-  cp "$build/results/REPORT.md" "$build/results/containment.png" bench/results/
+  rm -f bench/results/engine-*.csv
+  cp "$build/results/REPORT.md" "$build/results/containment.png" "$build"/results/engine-*.csv \
+    bench/results/
   /usr/bin/python3 bench/report.py --readme README.md bench/results/REPORT.md
 fi
