@@ -64,11 +64,16 @@ inline bool IsNull(const unsigned char* message, const Field& field) noexcept {
   return flag != 0;
 }
 
-// A VARCHAR value, ended at its first NUL.
-inline std::string_view ReadText(const unsigned char* message, const Field& field) noexcept {
+// A VARCHAR value's length, never more than its declaration holds.
+inline std::uint16_t ReadLength(const unsigned char* message, const Field& field) noexcept {
   std::uint16_t length = 0;
   std::memcpy(&length, message + field.offset, sizeof length);
-  if (length > field.length) length = static_cast<std::uint16_t>(field.length);
+  return length <= field.length ? length : static_cast<std::uint16_t>(field.length);
+}
+
+// A VARCHAR value, ended at its first NUL.
+inline std::string_view ReadText(const unsigned char* message, const Field& field) noexcept {
+  const std::uint16_t length = ReadLength(message, field);
   const auto* bytes = reinterpret_cast<const char*>(message + field.offset + sizeof length);
   const void* nul = std::memchr(bytes, 0, length);
   return {bytes, nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes)

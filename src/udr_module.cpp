@@ -230,12 +230,13 @@ void Choose(ThrowStatusWrapper* status, const Frame& frame, bool holds, const un
   SetNull(out, frame.out, false);
   unsigned char* to = out + frame.out.offset;
   if constexpr (result == Kind::kString) {
+    // A legacy result was a C string and ended at its first NUL; a real
+    // SQL one is the value whole.
     std::uint16_t length = 0;
-    const unsigned char* from = nullptr;
+    const unsigned char* from = in + chosen.offset + sizeof length;
     if (!null) {
-      std::memcpy(&length, in + chosen.offset, sizeof length);
-      from = in + chosen.offset + sizeof length;
-      if (frame.legacy) length = static_cast<std::uint16_t>(ReadText(in, chosen).size());
+      length = frame.legacy ? static_cast<std::uint16_t>(ReadText(in, chosen).size())
+                            : ReadLength(in, chosen);
     }
     if (length > frame.out.length) Truncated(status);
     std::memcpy(to, &length, sizeof length);
