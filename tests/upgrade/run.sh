@@ -9,7 +9,8 @@
 # module; then, with legacy functions off (UdfAccess = None, no legacy
 # module at hand), switch_to_udr.sql switches the database, answers.sql
 # runs again, and the two outputs must be identical; a second switch must
-# change nothing.  On Firebird 3.0 each database is also backed up into
+# change nothing.  A switch that cannot load the UDR module must
+# change nothing either.  On Firebird 3.0 each database is also backed up into
 # OUTPUT_DIR/3.0; on 4.0 those backups are restored with legacy functions
 # off, switched, their indexes activated, and must answer as they did on 3.0.
 set -euo pipefail
@@ -73,6 +74,24 @@ for db in utf8:3 win1252:1; do
   if [ "$engine" = 3.0 ]; then
     gbak -b -user SYSDBA "$database" "$out/$name.fbk"
   fi
+
+  # With no UDR module where the engine looks, the switch fails
+  # and every declaration stays legacy.
+  sed -i "s|path = $scratch/udr|path = $scratch/empty|" "$FIREBIRD/plugins.conf"
+  mkdir -p "$scratch/empty"
+  if isql -i "$sql/switch_to_udr.sql" "$database" >"$out/$name.failed.txt" 2>&1; then
+    echo "$name: the switch succeeded without the UDR module"; status=1
+  fi
+  legacy_count() {
+    echo "SELECT 'legacy ' || COUNT(*) FROM RDB\$FUNCTIONS WHERE RDB\$LEGACY_FLAG = 1;" |
+      isql "$database" | grep -o "legacy [0-9]*"
+  }
+  if [ "$(legacy_count)" = "legacy 32" ]; then
+    echo "$name: a switch that cannot load the UDR module changes nothing ($(grep -m1 "UDR module not loaded" "$out/$name.failed.txt"))"
+  else
+    echo "$name: a failed switch left $(legacy_count) declarations legacy, not 32"; status=1
+  fi
+  sed -i "s|path = $scratch/empty|path = $scratch/udr|" "$FIREBIRD/plugins.conf"
 
   legacy_off
   switch "$database" "$out/$name.switch.txt"
