@@ -33,9 +33,10 @@
 #define MORVANE_API
 #endif
 
-/* The host's timestamp record; the same guard as the host's own ibase.h,
- * so that both headers can be included together. */
-#ifndef ISC_TIMESTAMP_DEFINED
+/* The host's timestamp record.  Firebird 3.0's ibase.h guards its own with
+ * ISC_TIMESTAMP_DEFINED; 4.0 and later define it in firebird/impl/types_pub.h
+ * unguarded, so include Firebird's headers first when using both. */
+#if !defined(ISC_TIMESTAMP_DEFINED) && !defined(FIREBIRD_IMPL_TYPES_PUB_H)
 typedef int ISC_DATE;          /* day number, signed */
 typedef unsigned int ISC_TIME; /* ten-thousandths of a second since midnight */
 typedef struct {

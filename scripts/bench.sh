@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # bench.sh - runs every benchmark and writes the report: per-call cost of
 # each export beside the two reference modules, containment growth up to
-# 32 KB, and the cost inside the embedded engines of Firebird 3.0 and 4.0
-# (4.0 in a Debian 13 root), by width and character set.  Installs what it
+# 32 KB, and the cost inside the embedded engines of Firebird 3.0, 4.0 and
+# 5.0 (each as scripts/firebird.sh runs it), by width and character set.  Installs what it
 # needs.  The report and chart land in build/bench/results/ and, with
 # --publish, in bench/results/ and the README.  SITTINGS (default 1) runs
 # the engine benchmark that many times on each engine, one after the
@@ -21,8 +21,9 @@ mkdir -p "$build/results"
   --benchmark_out="$build/results/calls.json" --benchmark_out_format=json
 rm -f "$build"/results/engine-*.csv
 for sitting in $(seq 1 "${SITTINGS:-1}"); do
-  bench/engine.sh "$build" "$build/results/engine-3.0-$sitting.csv"
-  scripts/firebird4.sh bench/engine.sh "$build" "$build/results/engine-4.0-$sitting.csv"
+  for version in 3.0 4.0 5.0; do
+    scripts/firebird.sh "$version" bench/engine.sh "$build" "$build/results/engine-$version-$sitting.csv"
+  done
 done
 /usr/bin/python3 bench/report.py "$build/results/calls.json" "$build/results" \
   "$build"/results/engine-*.csv

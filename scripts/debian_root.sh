@@ -1,25 +1,35 @@
 #!/usr/bin/env bash
-# debian_root.sh [--packages P,Q] [--bind DIR]... RELEASE COMMAND...
+# debian_root.sh [--packages P,Q] [--prepare CMD] [--key TEXT] [--net] [--bind DIR]...
+#                RELEASE COMMAND...
 # Runs COMMAND as root inside a throw-away Debian RELEASE root (bookworm,
-# trixie): a minimal debootstrap root with PACKAGES installed, made once and
-# kept in MORVANE_ROOT_CACHE (default /var/cache/morvane/roots), then copied
-# afresh for every run and removed after it.  Each DIR is bound into the
-# root at its own path, so builds and sources keep their names there.
-# Templates are made anew once a week; delete the cache to do it sooner.
+# trixie): a minimal debootstrap root with PACKAGES installed and, after
+# them, the shell command CMD run once inside it (with the binds, in a
+# network namespace of its own), made once and kept in MORVANE_ROOT_CACHE
+# (default /var/cache/morvane/roots), then copied afresh for every run and
+# removed after it.  TEXT joins the template's key: what CMD installs from
+# outside the root (a checksum) goes there, so that a new file makes a new
+# template.  Each DIR is bound into the root at its own path, so builds and
+# sources keep their names there.  Templates are made anew once a week;
+# delete the cache to do it sooner.
 #
 # The run has mount and PID namespaces of its own: /proc and /dev are
 # mounted only there, every process still running when COMMAND ends is
-# ended with it, and no mount outlives the run.  The network is the host's:
-# servers started inside must bind loopback ports only.
+# ended with it, and no mount outlives the run.  The network is the host's,
+# so servers started inside must bind loopback ports only; with --net the
+# run has a network namespace of its own with only the loopback device up.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-packages="" binds=()
+packages="" prepare="" key_text="" net=false binds=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --packages) packages=$2; shift 2 ;;
+    --prepare) prepare=$2; shift 2 ;;
+    --key) key_text=$2; shift 2 ;;
+    --net) net=true; shift ;;
     --bind) binds+=("$(cd "$2" && pwd)"); shift 2 ;;
-    --inside) break ;;
+    --*) [ "$1" = --inside ] && break
+      echo "debian_root.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
 done
@@ -28,6 +38,7 @@ done
 if [ "${1:-}" = "--inside" ]; then
   root=$2
   shift 2
+  if $net; then ip link set lo up; fi
   mount -t proc proc "$root/proc"
   mount --rbind /dev "$root/dev"
   for dir in "${binds[@]}"; do
@@ -39,7 +50,10 @@ if [ "${1:-}" = "--inside" ]; then
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 fi
 
-[ $# -ge 2 ] || { echo "usage: debian_root.sh [--packages P,Q] [--bind DIR]... RELEASE COMMAND..." >&2; exit 2; }
+[ $# -ge 2 ] || {
+  echo "usage: debian_root.sh [--packages P,Q] [--prepare CMD] [--key TEXT] [--net] [--bind DIR]... RELEASE COMMAND..." >&2
+  exit 2
+}
 release=$1
 shift
 [ "$(id -u)" -eq 0 ] || { echo "debian_root.sh: must run as root (chroot, mounts)" >&2; exit 1; }
@@ -59,7 +73,7 @@ mirror=${MORVANE_MIRROR:-$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.l
 mirror=${mirror:-http://deb.debian.org/debian}
 
 cache=${MORVANE_ROOT_CACHE:-/var/cache/morvane/roots}
-key=$(printf '%s\n' "$release" "$packages" "$mirror" 2 | sha256sum | cut -c1-12)
+key=$(printf '%s\n' "$release" "$packages" "$mirror" 2 "$prepare" "$key_text" | sha256sum | cut -c1-12)
 template="$cache/$release-$key"
 mkdir -p "$cache"
 
@@ -82,6 +96,16 @@ if [ ! -f "$template/.complete" ]; then
          --no-install-recommends ${packages//,/ } >/dev/null && apt-get clean" \
       >>"$cache/$release-$key.log" 2>&1 || { tail -20 "$cache/$release-$key.log"; exit 1; }
   fi
+  if [ -n "$prepare" ]; then
+    # What CMD starts ends with its PID namespace, and listens on no
+    # network but its own.
+    bind_args=()
+    for dir in "${binds[@]}"; do bind_args+=(--bind "$dir"); done
+    unshare "${unshare_args[@]}" --net "$0" --net "${bind_args[@]}" --inside "$template.new" \
+      /bin/sh -c "$prepare" >>"$cache/$release-$key.log" 2>&1 ||
+      { tail -20 "$cache/$release-$key.log"; exit 1; }
+    for dir in "${binds[@]}"; do rmdir -p --ignore-fail-on-non-empty "$template.new$dir" 2>/dev/null || true; done
+  fi
   mv "$template.new" "$template"
   touch "$template/.complete"
 fi
@@ -97,5 +121,8 @@ cp -a "$template" "$run/root"
 status=0
 bind_args=()
 for dir in "${binds[@]}"; do bind_args+=(--bind "$dir"); done
-unshare "${unshare_args[@]}" "$0" "${bind_args[@]}" --inside "$run/root" "$@" || status=$?
+net_args=()
+if $net; then net_args=(--net); fi
+unshare "${unshare_args[@]}" "${net_args[@]}" "$0" "${net_args[@]}" "${bind_args[@]}" \
+  --inside "$run/root" "$@" || status=$?
 exit $status

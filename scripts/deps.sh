@@ -17,7 +17,7 @@ for group in "$@"; do
     windows) packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 unzip) ;;
     bench) packages+=(libbenchmark-dev python3-matplotlib bc) ;;
     check) packages+=(clang libclang-rt-14-dev clang-tidy cppcheck valgrind) ;;
-    root) packages+=(debootstrap mount) ;;
+    root) packages+=(debootstrap mount iproute2) ;;
     package) packages+=(file dpkg-dev) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # test.sh - installs what the tests need, builds, and runs every suite:
 #  - the unit tests, the SQL files in the embedded Firebird engine and the
-#    server load test, on Firebird 3.0 (Debian 12's) and again on 4.0
-#    (Debian 13's, in a Debian 13 root made for it);
+#    server load test, on Firebird 3.0 (Debian 12's), again on 4.0 (Debian
+#    13's, in a Debian 13 root made for it) and on 5.0 (Firebird's release
+#    tarball, FIREBIRD5_TARBALL, installed by its installer in a Debian 12
+#    root); where there is no 5.0 tarball, only the 5.0 suites are skipped;
+#  - the module built as a packager builds it, against the headers of 3.0,
+#    4.0 (Debian 13's firebird-dev) and 5.0 (the tarball's);
 #  - the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #    the concurrency test under ThreadSanitizer, the unit tests under
 #    valgrind, the fuzzer for a bounded time, clang-tidy and cppcheck;
@@ -47,9 +51,35 @@ run_windows_suite() {  # run_windows_suite NAME TOOLCHAIN
   return $status
 }
 
+skipped=()
 run_suite release -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-echo "== the engine suites on Firebird 4.0"
-scripts/firebird4.sh ctest --test-dir build/release -L engine --output-on-failure -j "$jobs"
+for version in 4.0 5.0; do
+  echo "== the engine suites on Firebird $version"
+  status=0
+  scripts/firebird.sh "$version" ctest --test-dir build/release -L engine --output-on-failure \
+    -j "$jobs" || status=$?
+  if [ $status -eq 77 ]; then skipped+=("the engine suites on Firebird $version"); continue; fi
+  [ $status -eq 0 ] || exit $status
+done
+
+echo "== the packager's build against the headers of each Firebird"
+packager_build() {  # packager_build DIR [CMAKE-ARGS...]
+  local dir=$1
+  shift
+  rm -rf "$dir"
+  cmake -S . -B "$dir" -DBUILD_TESTING=OFF -DMORVANE_REQUIRE_UDR=ON "$@" >/dev/null &&
+    cmake --build "$dir" -j "$jobs" >/dev/null && echo "packager build: $dir: $(cd "$dir" && ls ./*.so)"
+}
+packager_build build/packager-3.0
+scripts/firebird.sh 4.0 /bin/bash -c "$(declare -f packager_build); jobs=$jobs; packager_build build/packager-4.0"
+if tarball=$(scripts/firebird.sh 5.0 --tarball); then
+  include=build/packager-5.0-headers
+  rm -rf "$include" && mkdir -p "$include"
+  tar -xzOf "$tarball" --wildcards '*/buildroot.tar.gz' | tar -xz -C "$include" ./opt/firebird/include
+  packager_build build/packager-5.0 -DMORVANE_FIREBIRD_UDR_INCLUDE="$PWD/$include/opt/firebird/include"
+else
+  skipped+=("the packager's build against Firebird 5.0's headers")
+fi
 run_suite sanitize -DMORVANE_SANITIZE=address,undefined
 run_suite tsan -DMORVANE_SANITIZE=thread -- -R threads_test
 
@@ -96,3 +126,4 @@ for pair in deb12:3.0:bookworm deb13:4.0:trixie; do
   tests/packages/run.sh "$deb" "$release"
 done
 echo "packages complete: $(ls out | tr '\n' ' ')"
+for what in "${skipped[@]}"; do echo "skipped: $what (no Firebird 5.0 release tarball; set FIREBIRD5_TARBALL)"; done
