@@ -1,7 +1,12 @@
 # Release packages: a .zip for each Windows architecture (the DLL, the SQL
-# scripts and an install text), and a .deb for the Firebird of one Debian
-# release (MORVANE_FIREBIRD_VERSION: 3.0 for Debian 12, 4.0 for Debian 13)
-# with both modules in that server's folders.
+# scripts and an install text); with MORVANE_LINUX_TARBALL, a .tar.gz for
+# any x86-64 Linux server (both modules laid out as in a server's folder,
+# the SQL scripts, install.sh and an install text); otherwise a .deb for the
+# Firebird of one Debian release (MORVANE_FIREBIRD_VERSION: 3.0 for Debian
+# 12, 4.0 for Debian 13) with both modules in that server's folders.
+option(MORVANE_LINUX_TARBALL "Package the Linux tarball instead of a .deb" OFF)
+set(morvane_sql_scripts sql/declare.sql sql/drop.sql sql/udr_declare.sql sql/udr_drop.sql
+    sql/udr_declare_width.sql sql/switch_to_udr.sql sql/activate_indexes.sql)
 set(CPACK_PACKAGE_NAME morvane)
 set(CPACK_PACKAGE_VENDOR "morvane developers")
 set(CPACK_PACKAGE_CONTACT "morvane developers <maintainers@users.noreply.example>")
@@ -19,10 +24,23 @@ if(WIN32)
   endif()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+elseif(MORVANE_LINUX_TARBALL)
+  if(NOT MORVANE_STATIC_RUNTIME OR NOT MORVANE_UDR)
+    message(FATAL_ERROR "The Linux tarball needs MORVANE_STATIC_RUNTIME=ON and the UDR module")
+  endif()
+  install(TARGETS morvane LIBRARY DESTINATION UDF)
+  install(TARGETS morvane_udr LIBRARY DESTINATION plugins/udr)
+  install(FILES ${morvane_sql_scripts} DESTINATION sql)
+  install(PROGRAMS packaging/install-linux.sh DESTINATION . RENAME install.sh)
+  install(FILES packaging/INSTALL-linux.txt DESTINATION . RENAME INSTALL.txt)
+  install(FILES README.md DESTINATION .)
+  set(CPACK_PACKAGE_FILE_NAME morvane-${PROJECT_VERSION}-linux-x86_64)
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
-  install(TARGETS morvane LIBRARY DESTINATION "${MORVANE_UDF_DIR}")
+  install(TARGETS morvane LIBRARY DESTINATION "${morvane_udf_dir}")
   if(MORVANE_UDR)
-    install(TARGETS morvane_udr LIBRARY DESTINATION "${MORVANE_UDR_INSTALL_DIR}")
+    install(TARGETS morvane_udr LIBRARY DESTINATION "${morvane_udr_dir}")
   endif()
   # Each Debian release's package names the Firebird of that release only:
   # Debian 13 also carries 3.0 packages, which must not be pulled in there.
@@ -35,12 +53,11 @@ else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS libib-util)
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS firebird4.0-server)
   else()
-    message(FATAL_ERROR "MORVANE_FIREBIRD_VERSION must be 3.0 or 4.0")
+    message(STATUS "Debian has no Firebird 5.0: package for 5.0 servers with MORVANE_LINUX_TARBALL=ON")
+    set(debian_release none)
   endif()
   set(CPACK_DEBIAN_PACKAGE_VERSION "${PROJECT_VERSION}+${debian_release}")
-  install(FILES sql/declare.sql sql/drop.sql sql/udr_declare.sql sql/udr_drop.sql
-                sql/udr_declare_width.sql sql/switch_to_udr.sql sql/activate_indexes.sql
-          DESTINATION share/morvane/sql)
+  install(FILES ${morvane_sql_scripts} DESTINATION share/morvane/sql)
   install(FILES README.md DESTINATION share/doc/morvane)
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

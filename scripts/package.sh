@@ -3,7 +3,9 @@
 # 32-bit and 64-bit Windows as .zip files (the DLL, the SQL scripts and an
 # install text), and one .deb for each Debian release, Debian 12 with
 # Firebird 3.0 and Debian 13 with Firebird 4.0, each holding both modules
-# where that release's server looks and the SQL scripts.  A package whose
+# where that release's server looks and the SQL scripts, and a tarball for
+# any x86-64 Linux server (Firebird's own /opt/firebird among them), whose
+# modules carry their C++ runtime and need nothing newer than glibc 2.17.  A package whose
 # module cannot be built stops the run.  Installs the toolchains it needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +25,7 @@ package() {  # package BUILD-DIR CMAKE-ARGS...
 
 package build/package-deb12 -DMORVANE_FIREBIRD_VERSION=3.0 -DMORVANE_REQUIRE_UDR=ON
 package build/package-deb13 -DMORVANE_FIREBIRD_VERSION=4.0 -DMORVANE_REQUIRE_UDR=ON
+package build/package-linux -DMORVANE_REQUIRE_UDR=ON -DMORVANE_STATIC_RUNTIME=ON -DMORVANE_LINUX_TARBALL=ON
 package build/package-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 package build/package-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
 rm -rf out/_CPack_Packages

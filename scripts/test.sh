@@ -11,9 +11,10 @@
 #    the concurrency test under ThreadSanitizer, the unit tests under
 #    valgrind, the fuzzer for a bounded time, clang-tidy and cppcheck;
 #  - the 32-bit and 64-bit Windows builds, their unit tests under Wine;
-#  - the release packages, checked for what they must hold, and each .deb
-#    installed with apt-get into a clean root of its Debian release, where
-#    both modules must answer through that release's server.
+#  - the release packages, checked for what they must hold, each .deb
+#    installed with apt-get into a clean root of its Debian release, and the
+#    Linux tarball by its install.sh on Firebird 5.0, where both modules
+#    must answer through that server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,15 +52,18 @@ run_windows_suite() {  # run_windows_suite NAME TOOLCHAIN
   return $status
 }
 
+# Firebird 5.0's release tarball: where there is none, firebird.sh says so
+# in one line, the 5.0 suites are skipped and the summary lists them.
 skipped=()
+firebird5=$(scripts/firebird.sh 5.0 --tarball) || firebird5=
 run_suite release -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 for version in 4.0 5.0; do
+  if [ $version = 5.0 ] && [ -z "$firebird5" ]; then
+    skipped+=("the engine suites on Firebird 5.0")
+    continue
+  fi
   echo "== the engine suites on Firebird $version"
-  status=0
-  scripts/firebird.sh "$version" ctest --test-dir build/release -L engine --output-on-failure \
-    -j "$jobs" || status=$?
-  if [ $status -eq 77 ]; then skipped+=("the engine suites on Firebird $version"); continue; fi
-  [ $status -eq 0 ] || exit $status
+  scripts/firebird.sh "$version" ctest --test-dir build/release -L engine --output-on-failure -j "$jobs"
 done
 
 echo "== the packager's build against the headers of each Firebird"
@@ -72,10 +76,10 @@ packager_build() {  # packager_build DIR [CMAKE-ARGS...]
 }
 packager_build build/packager-3.0
 scripts/firebird.sh 4.0 /bin/bash -c "$(declare -f packager_build); jobs=$jobs; packager_build build/packager-4.0"
-if tarball=$(scripts/firebird.sh 5.0 --tarball); then
+if [ -n "$firebird5" ]; then
   include=build/packager-5.0-headers
   rm -rf "$include" && mkdir -p "$include"
-  tar -xzOf "$tarball" --wildcards '*/buildroot.tar.gz' | tar -xz -C "$include" ./opt/firebird/include
+  tar -xzOf "$firebird5" --wildcards '*/buildroot.tar.gz' | tar -xz -C "$include" ./opt/firebird/include
   packager_build build/packager-5.0 -DMORVANE_FIREBIRD_UDR_INCLUDE="$PWD/$include/opt/firebird/include"
 else
   skipped+=("the packager's build against Firebird 5.0's headers")
@@ -125,5 +129,11 @@ for pair in deb12:3.0:bookworm deb13:4.0:trixie; do
   echo "== $deb installed on Debian $release"
   tests/packages/run.sh "$deb" "$release"
 done
+echo "== out/morvane-*-linux-x86_64.tar.gz on Firebird 5.0 from its release tarball"
+if [ -n "$firebird5" ]; then
+  tests/packages/tarball.sh out/morvane-*-linux-x86_64.tar.gz
+else
+  skipped+=("the Linux tarball installed on Firebird 5.0")
+fi
 echo "packages complete: $(ls out | tr '\n' ' ')"
 for what in "${skipped[@]}"; do echo "skipped: $what (no Firebird 5.0 release tarball; set FIREBIRD5_TARBALL)"; done

@@ -45,7 +45,10 @@ bool ReadNullRules(std::string_view entry_point, Frame& frame) noexcept {
   const std::size_t second =
       first == std::string_view::npos ? std::string_view::npos : entry_point.find('!', first + 1);
   if (second == std::string_view::npos) return true;
-  const std::string_view options = entry_point.substr(second + 1);
+  // remove_prefix, not substr: nothing here may throw, nor pull the C++
+  // library's exception texts into the module.
+  std::string_view options = entry_point;
+  options.remove_prefix(second + 1);
   constexpr std::string_view kLegacy = "legacy:";
   if (options.size() != kLegacy.size() + frame.in.size() || !options.starts_with(kLegacy)) {
     return false;

@@ -67,23 +67,8 @@ done
 echo "server: $server on 127.0.0.1:$port"
 
 status=0
-for module in legacy udr; do
-  script=/usr/share/morvane/sql/declare.sql
-  [ $module = udr ] && script=/usr/share/morvane/sql/udr_declare.sql
-  database="127.0.0.1/$port:/var/lib/firebird/$fb_version/data/$module.fdb"
-  echo "CREATE DATABASE '$database'; COMMIT;" | "$isql" -q >/tmp/create.log 2>&1 ||
-    { cat /tmp/create.log; exit 1; }
-  "$isql" -q -b -i "$script" "$database" >/tmp/declare.log 2>&1 || { cat /tmp/declare.log; exit 1; }
-  "$isql" -q -i "$here/calls.sql" "$database" >/tmp/calls.out 2>&1 || true
-  if diff -u "$here/calls.out" /tmp/calls.out; then
-    engine=$(echo "SELECT 'engine ' || rdb\$get_context('SYSTEM', 'ENGINE_VERSION') FROM RDB\$DATABASE;" |
-      "$isql" -q "$database" | grep -o "engine [0-9.]*")
-    echo "$module module over TCP, $engine: all nine answer as expected:" \
-      "$(grep -E "^IF_" /tmp/calls.out | tr -s ' ' | paste -sd ';' | sed 's/;/; /g')"
-  else
-    echo "$module module: answers differ"
-    cat /tmp/server.log /var/log/firebird/*.log 2>/dev/null | tail -20
-    status=1
-  fi
-done
+# shellcheck source=calls.sh
+. "$here/calls.sh"
+call_both_modules "$isql" "127.0.0.1/$port:/var/lib/firebird/$fb_version/data/" /usr/share/morvane/sql ||
+  { cat /tmp/server.log /var/log/firebird/*.log 2>/dev/null | tail -20; status=1; }
 exit $status

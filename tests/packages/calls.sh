@@ -1,0 +1,29 @@
+# calls.sh - sourced by the package tests: call_both_modules ISQL URL_PREFIX
+# SQL_DIR makes a database for each module at URL_PREFIX<module>.fdb over
+# a running server, declares the functions with that module's script from
+# SQL_DIR, calls all nine (calls.sql) and compares the answers with
+# calls.out.  Returns non-zero when either module answers otherwise.
+call_both_modules() {
+  local isql=$1 prefix=$2 sql_dir=$3 module script database engine status=0
+  local here
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  for module in legacy udr; do
+    script=$sql_dir/declare.sql
+    [ $module = udr ] && script=$sql_dir/udr_declare.sql
+    database="$prefix$module.fdb"
+    echo "CREATE DATABASE '$database'; COMMIT;" | "$isql" -q >/tmp/create.log 2>&1 ||
+      { cat /tmp/create.log; return 1; }
+    "$isql" -q -b -i "$script" "$database" >/tmp/declare.log 2>&1 || { cat /tmp/declare.log; return 1; }
+    "$isql" -q -i "$here/calls.sql" "$database" >/tmp/calls.out 2>&1 || true
+    if diff -u "$here/calls.out" /tmp/calls.out; then
+      engine=$(echo "SELECT 'engine ' || rdb\$get_context('SYSTEM', 'ENGINE_VERSION') FROM RDB\$DATABASE;" |
+        "$isql" -q "$database" | grep -o "engine [0-9.]*")
+      echo "$module module over TCP, $engine: all nine answer as expected:" \
+        "$(grep -E "^IF_" /tmp/calls.out | tr -s ' ' | paste -sd ';' | sed 's/;/; /g')"
+    else
+      echo "$module module: answers differ"
+      status=1
+    fi
+  done
+  return $status
+}
