@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # analyse.sh BUILD_DIR - static analysis of src/ and include/: clang-tidy
 # with the checks in .clang-tidy (on the compile commands of BUILD_DIR) and
-# cppcheck; any finding fails.  cppcheck cannot expand the Boost
-# preprocessor macros behind Firebird's UDR headers, so it leaves out
-# udr_module.cpp, which clang-tidy compiles and checks in full.
+# cppcheck; any finding fails.  Both see every file of src/, the UDR
+# module's glue included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 
 clang-tidy --quiet -p "$build" src/*.cpp
 cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 \
-  --inline-suppr --quiet -I include -I src -i src/udr_module.cpp src include
+  --inline-suppr --quiet -I include -I src src include
 echo "clang-tidy and cppcheck clean"

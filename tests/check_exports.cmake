@@ -1,4 +1,5 @@
-# Checks that the ELF module defines exactly the nine exported functions.
+# Checks that an ELF module defines exactly the exports it must: EXPECTED,
+# by default the legacy module's nine functions.
 execute_process(COMMAND ${NM} -D --defined-only ${MODULE}
   OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -12,7 +13,12 @@ foreach(line IN LISTS lines)
   list(APPEND names "${name}")
 endforeach()
 list(SORT names)
-set(expected IF_NN IF_NS IF_NT IF_SN IF_SS IF_ST IF_TN IF_TS IF_TT)
+if(EXPECTED)
+  set(expected ${EXPECTED})
+else()
+  set(expected IF_NN IF_NS IF_NT IF_SN IF_SS IF_ST IF_TN IF_TS IF_TT)
+endif()
+list(SORT expected)
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "exported: ${names}\nexpected: ${expected}")
 endif()

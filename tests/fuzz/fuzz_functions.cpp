@@ -3,10 +3,18 @@
 // pointers), and every answer is checked against the reference model and
 // against the rule that a result is exactly argument 4 or argument 5.
 //
+// The same values also go, as the engine would pass them, through the UDR
+// module's message handling: a declaration of VARCHARs as wide as the
+// input says, NULL flags for the null arguments, each NULL rule, NONE or
+// OCTETS, and lengths past the declared width.
+//
 // Input layout: byte 0 a mask of null arguments (bit 0 left, 1 operator,
-// 2 right, 3 then, 4 else); bytes 1-32 two doubles and two timestamps;
-// byte 33 the operator's length, byte 34 the left string's; the rest the
-// left string, the operator and the right string, in that order.
+// 2 right, 3 then, 4 else) and, for the UDR module, bit 5 legacy NULL
+// rules, bit 6 OCTETS, bit 7 strings 3 bytes wide (else 255); bytes 1-32
+// two doubles and two timestamps; byte 33 the operator's length (low three
+// bits) and the legacy rules, N or V, of the five arguments (high five);
+// byte 34 the left string's length; the rest the left string, the operator
+// and the right string, in that order.
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +25,8 @@
 
 #include "morvane.h"
 #include "reference_model.hpp"
+#include "udr_message.hpp"
+#include "udr_messages.hpp"
 
 namespace {
 
@@ -50,6 +60,151 @@ struct Input {
 
 std::uint64_t Bits(double d) { return std::bit_cast<std::uint64_t>(d); }
 
+namespace udr = morvane::udr;
+using morvane::test::Declared;
+using morvane::test::MessageBytes;
+using morvane::test::Messages;
+using udr::Kind;
+
+// One input, as the UDR module's messages carry it.
+struct UdrCase {
+  std::string left, op, right;
+  double number_left, number_right;
+  std::int64_t seconds_left, seconds_right;
+  ISC_TIMESTAMP time_left, time_right;
+  std::uint8_t nulls;   // bits 0-4 as for the legacy module
+  bool legacy, octets;  // the declaration
+  unsigned width;
+  std::uint8_t values;  // bit i set: argument i+1 takes its value for NULL (V), else N
+};
+
+// What a string field reads as: the bytes within the declared width, ended
+// at the first zero unless taken whole.
+std::string Read(const std::string& text, unsigned width, bool whole) {
+  std::string value = text.substr(0, width);
+  return whole ? value : value.substr(0, value.find('\0'));
+}
+
+template <Kind operand>
+bool UdrModelCondition(const UdrCase& c) {
+  const auto null = [&](unsigned i) { return (c.nulls >> i & 1) != 0; };
+  const auto value_rule = [&](unsigned i) { return c.legacy && (c.values >> i & 1) != 0; };
+  const bool whole = c.octets && !c.legacy;
+  // Under real SQL rules a NULL operand decides: false.
+  if (!c.legacy && (null(0) || null(2))) return false;
+  if (null(1)) return false;
+  // An operator taken whole with a zero byte in it is no operator.
+  const std::string op = Read(c.op, 2, whole);
+  if (op.find('\0') != std::string::npos) return false;
+  if constexpr (operand == Kind::kString) {
+    const std::string l = null(0) ? "" : Read(c.left, c.width, whole);
+    const std::string r = null(2) ? "" : Read(c.right, c.width, whole);
+    if (op == "$") return model::Occurs(l, r);
+    return model::Holds(op, model::Order(l, r), 0);
+  } else {
+    // A NULL number or timestamp reads as 0 under V, and decides under N.
+    for (unsigned i : {0U, 2U}) {
+      if (null(i) && !value_rule(i)) return false;
+    }
+    if constexpr (operand == Kind::kNumber) {
+      return model::NumberHolds(null(0) ? 0.0 : c.number_left, op, null(2) ? 0.0 : c.number_right);
+    } else {
+      return model::TimestampHolds(null(0) ? 0 : c.seconds_left, op, null(2) ? 0 : c.seconds_right);
+    }
+  }
+}
+
+template <Kind operand, Kind result>
+void CheckUdr(const UdrCase& c) {
+  const auto varchar = [&](unsigned width) {
+    return morvane::test::Varchar(width, c.octets ? udr::kCharSetOctets : udr::kCharSetNone);
+  };
+  const auto of = [&](Kind kind, unsigned width) {
+    return kind == Kind::kString   ? varchar(width)
+           : kind == Kind::kNumber ? morvane::test::Double()
+                                   : morvane::test::Timestamp();
+  };
+  std::string entry = "morvane_udr!IF";
+  if (c.legacy) {
+    entry += "!legacy:";
+    for (unsigned i = 0; i < 5; ++i) entry += (c.values >> i & 1) != 0 ? 'V' : 'N';
+  }
+  // Then and else one byte wider than the result: a chosen value can be
+  // too long for it.
+  const Messages messages({of(operand, c.width), varchar(2), of(operand, c.width),
+                           of(result, c.width + 1), of(result, c.width + 1)},
+                          of(result, c.width), entry);
+  udr::Frame frame;
+  udr::ErrorText error;
+  if (!udr::ReadFrame(messages.declaration, {"IF", operand, result}, frame, error)) {
+    Fail(error.c_str());
+  }
+  const auto& d = messages.declaration.in;
+  MessageBytes in(messages.in_size);
+  const auto text = [&](const Declared& field, const std::string& value) {
+    in.Text(field, value.substr(0, field.length));
+    in.Length(field, static_cast<std::uint16_t>(value.size()));
+  };
+  const auto put = [&](unsigned i, Kind kind, const std::string& s, double n,
+                       const ISC_TIMESTAMP& t) {
+    if ((c.nulls >> i & 1) != 0) return in.Null(d[i]);
+    if (kind == Kind::kString) return text(d[i], s);
+    if (kind == Kind::kNumber) return in.Number(d[i], n);
+    in.Time(d[i], t.timestamp_date, t.timestamp_time);
+  };
+  static const ISC_TIMESTAMP then_time{1, 10000}, else_time{2, 20000};
+  put(0, operand, c.left, c.number_left, c.time_left);
+  put(1, Kind::kString, c.op, 0, {});
+  put(2, operand, c.right, c.number_right, c.time_right);
+  put(3, result, "then", c.number_right, then_time);
+  put(4, result, "else", c.number_left, else_time);
+  MessageBytes out(messages.out_size);
+  const udr::Answer answer = udr::Call<operand, result>(frame, in.data(), out.data());
+
+  const bool holds = UdrModelCondition<operand>(c);
+  const unsigned chosen = holds ? 3 : 4;
+  const bool null = (c.nulls >> chosen & 1) != 0;
+  const bool value_rule = c.legacy && (c.values >> chosen & 1) != 0;
+  const Declared& field = messages.declaration.out;
+  if (null && !value_rule && (!c.legacy || result != Kind::kNumber)) {
+    if (answer != udr::Answer::kWritten || !out.IsNull(field)) Fail("udr: a NULL result");
+    return;
+  }
+  if constexpr (result == Kind::kString) {
+    const std::string expected =
+        null ? "" : std::string(holds ? "then" : "else").substr(0, c.width + 1);
+    if (expected.size() > c.width) {
+      if (answer != udr::Answer::kTooLong) Fail("udr: a result too long for its declaration");
+      return;
+    }
+    if (answer != udr::Answer::kWritten || out.IsNull(field) || out.TextOf(field) != expected) {
+      Fail("udr: string result");
+    }
+  } else if constexpr (result == Kind::kNumber) {
+    const double expected = null ? 0.0 : holds ? c.number_right : c.number_left;
+    if (answer != udr::Answer::kWritten || Bits(out.NumberOf(field)) != Bits(expected)) {
+      Fail("udr: numeric result");
+    }
+  } else {
+    const std::int64_t expected = null ? 0 : holds ? 86401 : 172802;
+    if (answer != udr::Answer::kWritten || out.SecondsOf(field) != expected) {
+      Fail("udr: timestamp result");
+    }
+  }
+}
+
+void CheckUdrAll(const UdrCase& c) {
+  CheckUdr<Kind::kString, Kind::kString>(c);
+  CheckUdr<Kind::kString, Kind::kNumber>(c);
+  CheckUdr<Kind::kString, Kind::kTimestamp>(c);
+  CheckUdr<Kind::kNumber, Kind::kString>(c);
+  CheckUdr<Kind::kNumber, Kind::kNumber>(c);
+  CheckUdr<Kind::kNumber, Kind::kTimestamp>(c);
+  CheckUdr<Kind::kTimestamp, Kind::kString>(c);
+  CheckUdr<Kind::kTimestamp, Kind::kNumber>(c);
+  CheckUdr<Kind::kTimestamp, Kind::kTimestamp>(c);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -57,7 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t nulls = in.Byte();
   const double number_left = in.Value<double>(), number_right = in.Value<double>();
   const ISC_TIMESTAMP time_left = in.Value<ISC_TIMESTAMP>(), time_right = in.Value<ISC_TIMESTAMP>();
-  const std::size_t op_length = in.Byte() % 8;
+  const std::uint8_t op_byte = in.Byte();
+  const std::size_t op_length = op_byte % 8;
   const std::size_t left_length = in.Byte();
   const std::string left = in.Take(left_length);
   const std::string op = in.Take(op_length);
@@ -112,5 +268,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double* chosen = holds ? tn : en;
     if (Bits(numbers[f]) != (chosen != nullptr ? Bits(*chosen) : 0)) Fail("numeric result");
   }
+
+  const auto seconds = [](const ISC_TIMESTAMP& t) {
+    return model::WholeSeconds(t.timestamp_date, t.timestamp_time);
+  };
+  CheckUdrAll({left, op, right, number_left, number_right, seconds(time_left), seconds(time_right),
+               time_left, time_right, static_cast<std::uint8_t>(nulls & 31), (nulls & 32) != 0,
+               (nulls & 64) != 0, (nulls & 128) != 0 ? 3U : 255U,
+               static_cast<std::uint8_t>(op_byte >> 3)});
   return 0;
 }

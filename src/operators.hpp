@@ -1,20 +1,17 @@
-// call_frame.hpp - what all nine exports share: reading the operands, the
-// operator-token rule, and handing back the chosen then- or else-value.
-//
-// Every helper here is inline and allocation-free; a call reads its
-// arguments in place and never writes through them.
-#ifndef MORVANE_CALL_FRAME_HPP
-#define MORVANE_CALL_FRAME_HPP
+// operators.hpp - the operator rule that both modules share: the relations
+// an operator token can name, the two token tables (the order operators of
+// every kind, and the strings' table, which adds "$"), matching a token by
+// its exact bytes, and whether a relation holds for the outcome of a
+// comparison.  Each module matches its token once, in the form it receives
+// it (a C string, or bytes and a length), and hands the relation on.
+#ifndef MORVANE_OPERATORS_HPP
+#define MORVANE_OPERATORS_HPP
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
-
-#include "morvane.h"
 
 namespace morvane {
 
@@ -73,10 +70,14 @@ inline std::uint16_t ReadTokenKey(const char* token) noexcept {
   return static_cast<std::uint16_t>((byte0 | byte1 << 8) & keep);
 }
 
-// The key of a token given by its length (it holds no NUL), or 0 when it
-// is empty or longer than every entry.
+// The key of a token given by its length, or 0 when it is empty, longer
+// than every entry, or holds a NUL (which would make it alias a shorter
+// token: "=" and NUL is no "=").
 inline std::uint16_t ReadTokenKey(std::string_view token) noexcept {
-  return token.size() <= kMaxTokenLength ? TokenKey(token) : 0;
+  static_assert(kMaxTokenLength == 2);
+  if (token.size() > kMaxTokenLength) return 0;
+  if (token.size() == 2 && (token[0] == '\0' || token[1] == '\0')) return 0;
+  return TokenKey(token);
 }
 
 // Checks a table once, at compile time: every token is 1 to kMaxTokenLength
@@ -148,6 +149,29 @@ class OperatorTable {
   std::array<Slot, kSlots> slots_{};
 };
 
+// The order operators, which numbers and timestamps take.
+inline constexpr std::array<OperatorEntry, 6> kOrderOperatorEntries{{
+    {"=", Relation::kEqual},
+    {"<>", Relation::kNotEqual},
+    {"<", Relation::kLess},
+    {">", Relation::kGreater},
+    {"<=", Relation::kLessOrEqual},
+    {">=", Relation::kGreaterOrEqual},
+}};
+
+// The strings' operators: the order operators and "$", left occurs in right.
+inline constexpr std::array<OperatorEntry, 7> kStringOperatorEntries = [] {
+  std::array<OperatorEntry, 7> entries{};
+  std::ranges::copy(kOrderOperatorEntries, entries.begin());
+  entries.back() = {"$", Relation::kContains};
+  return entries;
+}();
+
+inline constexpr OperatorTable kOrderOperators(kOrderOperatorEntries);
+inline constexpr OperatorTable kStringOperators(kStringOperatorEntries);
+static_assert(kOrderOperators.Holds(kOrderOperatorEntries));
+static_assert(kStringOperators.Holds(kStringOperatorEntries));
+
 // The outcome of comparing two values, as a bit position.
 enum Outcome : unsigned { kLeftLess = 0, kBothEqual = 1, kLeftGreater = 2, kUnordered = 3 };
 
@@ -183,31 +207,6 @@ inline bool EvaluateOrder(Relation relation, const T& left, const T& right) noex
   return HoldsFor(relation, CompareOrdered(left, right));
 }
 
-// A string operand: the bytes before the first NUL; null reads as empty.
-inline const char* ReadString(const char* value) noexcept { return value != nullptr ? value : ""; }
-
-// Reads the 8 bytes of a double without touching the floating-point unit's
-// flags (a plain copy of the bits).
-inline double ReadDouble(const double* value) noexcept {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, value, sizeof bits);
-  return std::bit_cast<double>(bits);
-}
-
-// A string or timestamp result: the chosen pointer itself, never read.
-template <typename T>
-inline const T* ChooseArgument(bool holds, const T* then_value, const T* else_value) noexcept {
-  return holds ? then_value : else_value;
-}
-
-// A numeric result: the double behind the chosen pointer, by value; the
-// other pointer is never read.  A null chosen pointer gives +0.0.
-inline double ChooseNumber(bool holds, const double* then_value,
-                           const double* else_value) noexcept {
-  const double* chosen = holds ? then_value : else_value;
-  return chosen != nullptr ? ReadDouble(chosen) : 0.0;
-}
-
 }  // namespace morvane
 
-#endif  // MORVANE_CALL_FRAME_HPP
+#endif  // MORVANE_OPERATORS_HPP
