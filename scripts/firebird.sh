@@ -39,7 +39,7 @@ case "$version" in
     # FIREBIRD to the system root; the real binaries are in
     # /usr/lib/firebird/4.0/bin.  cmake for ctest, iproute2 for free ports.
     in_root /usr/lib/firebird/4.0/bin /usr/lib/x86_64-linux-gnu/firebird/4.0 /usr/lib/firebird/4.0/bin/firebird
-    exec scripts/debian_root.sh --packages firebird4.0-server,firebird4.0-utils,libib-util,cmake,iproute2,firebird-dev,libboost-dev,g++,make \
+    exec scripts/debian_root.sh --packages firebird4.0-server,firebird4.0-utils,libib-util,cmake,iproute2,firebird-dev,g++,make \
       --bind "$PWD" trixie "${inside[@]}" "$@"
     ;;
   5.0)
