@@ -13,7 +13,7 @@ build=$(cd "$1" && pwd)
 output=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 rows=300000
-engine=$(isql-fb -z 2>/dev/null | grep -oE 'V[0-9]+\.[0-9]+\.[0-9]+' | head -1 | tr -d V)
+engine=$(isql-fb -z 2>/dev/null | grep -oE 'V[0-9]+\.[0-9]+\.[0-9]+' | sed -n 1p | tr -d V)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

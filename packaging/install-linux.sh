@@ -78,7 +78,7 @@ put "$here/plugins/udr/libmorvane_udr.so" "$udr"
 
 conf=$root/firebird.conf
 [ -e "$conf" ] && conf=$(readlink -f "$conf")
-current=$(grep -E '^[[:space:]]*UdfAccess[[:space:]]*=' "$conf" 2>/dev/null | head -1 || true)
+current=$(grep -E '^[[:space:]]*UdfAccess[[:space:]]*=' "$conf" 2>/dev/null | sed -n 1p || true)
 cat <<TEXT
 
 The UDR module needs no setting: declare the functions with

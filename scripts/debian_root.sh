@@ -69,7 +69,7 @@ unshare --mount true 2>/dev/null || unshare_args+=(--propagation unchanged)
 mirror=${MORVANE_MIRROR:-$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
   /etc/apt/sources.list.d/*.sources 2>/dev/null |
   grep -oE '(deb|URIs:)[[:space:]]+https?://[^[:space:]]+/debian/?([[:space:]]|$)' |
-  awk '{print $2}' | head -1 || true)}
+  awk 'NR == 1 {print $2}' || true)}
 mirror=${mirror:-http://deb.debian.org/debian}
 
 cache=${MORVANE_ROOT_CACHE:-/var/cache/morvane/roots}

@@ -31,7 +31,7 @@ trap cleanup EXIT
 port=
 for try in $(seq 1 50); do
   candidate=$((20000 + RANDOM % 20000))
-  if ! ss -ltn "sport = :$candidate" | grep -q LISTEN; then port=$candidate; break; fi
+  if ! ss -ltn "sport = :$candidate" | grep LISTEN >/dev/null; then port=$candidate; break; fi
 done
 [ -n "$port" ] || { echo "no free port found"; exit 1; }
 
@@ -59,7 +59,7 @@ export ISC_USER ISC_PASSWORD
 server_pid=$!
 remote="127.0.0.1/$port:$scratch/load.fdb"
 answers() {
-  echo "SELECT 'server answers' FROM RDB\$DATABASE;" | isql-fb -q "$remote" 2>&1 | grep -q "server answers"
+  echo "SELECT 'server answers' FROM RDB\$DATABASE;" | isql-fb -q "$remote" 2>&1 | grep "server answers" >/dev/null
 }
 for try in $(seq 1 100); do
   answers && break

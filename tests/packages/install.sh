@@ -15,7 +15,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/tmp/apt.log 2>&1 
 # The test's own tool (ss, for a free port), after the package and apart.
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends iproute2 >/dev/null
 version=$(dpkg-query -W -f='${Version}' morvane)
-fb=$(ls -d /usr/lib/x86_64-linux-gnu/firebird/[0-9]*.[0-9]* | head -1)
+fb=$(ls -d /usr/lib/x86_64-linux-gnu/firebird/[0-9]*.[0-9]* | sed -n 1p)
 fb_version=$(basename "$fb")
 echo "installed morvane $version beside $(dpkg-query -W -f='${Package} ${Version}' "firebird$fb_version-server")"
 for module in "$fb/UDF/morvane.so" "$fb/plugins/udr/libmorvane_udr.so"; do
@@ -30,7 +30,7 @@ server=/usr/lib/firebird/$fb_version/bin/firebird
 port=
 for _ in $(seq 1 50); do
   candidate=$((20000 + RANDOM % 20000))
-  if ! ss -ltn "sport = :$candidate" 2>/dev/null | grep -q LISTEN; then port=$candidate; break; fi
+  if ! ss -ltn "sport = :$candidate" 2>/dev/null | grep LISTEN >/dev/null; then port=$candidate; break; fi
 done
 [ -n "$port" ] || { echo "no free port found"; exit 1; }
 
@@ -60,7 +60,7 @@ printf "CREATE OR ALTER USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" 
 server_pid=$!
 trap 'kill $server_pid 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do
-  ss -ltn "sport = :$port" | grep -q LISTEN && break
+  ss -ltn "sport = :$port" | grep LISTEN >/dev/null && break
   kill -0 $server_pid 2>/dev/null || { echo "server exited"; cat /tmp/server.log; exit 1; }
   sleep 0.2
 done

@@ -35,7 +35,7 @@ export ISC_USER ISC_PASSWORD
 server_pid=$!
 trap 'kill $server_pid 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do
-  ss -ltn "sport = :3050" | grep -q LISTEN && break
+  ss -ltn "sport = :3050" | grep LISTEN >/dev/null && break
   kill -0 $server_pid 2>/dev/null || { echo "server exited"; cat "$work/server.log"; exit 1; }
   sleep 0.2
 done

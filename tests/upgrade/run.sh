@@ -19,7 +19,7 @@ mkdir -p "$2"
 output=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 sql=$here/../../sql
-engine=$(isql-fb -z 2>/dev/null | grep -oE 'V[0-9]+\.[0-9]+' | head -1 | tr -d V)
+engine=$(isql-fb -z 2>/dev/null | grep -oE 'V[0-9]+\.[0-9]+' | sed -n 1p | tr -d V)
 out="$output/$engine"
 rm -rf "$out"
 mkdir -p "$out"
