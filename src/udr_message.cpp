@@ -2,6 +2,7 @@
 // and one call on the engine's message bytes.
 #include "udr_message.hpp"
 
+#include <bit>
 #include <cstring>
 
 #include "comparators.hpp"
@@ -260,6 +261,13 @@ Answer Call(const Frame& frame, const unsigned char* in, unsigned char* out) noe
     if (length != 0) std::memcpy(to + sizeof length, from, length);
   } else if constexpr (result == Kind::kNumber) {
     const double value = null ? 0.0 : ReadNumber(in, chosen);
+    // On the bits: all exponent bits set is an infinity, or with a fraction
+    // a NaN.
+    constexpr std::uint64_t kExponent = 0x7FF0000000000000;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    if ((bits & kExponent) == kExponent) {
+      return (bits & ~(kExponent | std::uint64_t{1} << 63)) != 0 ? Answer::kNaN : Answer::kInfinite;
+    }
     std::memcpy(to, &value, sizeof value);
   } else {
     const Timestamp value = null ? Timestamp{} : ReadTimestamp(in, chosen);

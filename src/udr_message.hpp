@@ -119,9 +119,11 @@ bool ReadFrame(const Declaration& declaration, const Signature& signature, Frame
 // Returns false for any other third part.
 bool ReadNullRules(std::string_view entry_point, Frame& frame) noexcept;
 
-// What a call gives: the result was written, or the chosen string is longer
-// than the declared result holds (nothing was written).
-enum class Answer : std::uint8_t { kWritten, kTooLong };
+// What a call gives: the result was written; or nothing was, because the
+// chosen string is longer than the declared result holds, or the chosen
+// number is a NaN or an infinity, which the engine refuses as a legacy
+// function's result and so is refused here too.
+enum class Answer : std::uint8_t { kWritten, kTooLong, kNaN, kInfinite };
 
 // One call: reads the arguments from the input message `in`, decides the
 // condition, writes the chosen value (or NULL) into the output message

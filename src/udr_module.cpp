@@ -39,10 +39,22 @@ void Raise(ThrowStatusWrapper* status, const ErrorText& text) {
   throw FbException(status, vector.data());
 }
 
-void RaiseTooLong(ThrowStatusWrapper* status) {
-  static constexpr std::array<ISC_STATUS, 5> kVector{isc_arg_gds, isc_arith_except, isc_arg_gds,
-                                                     isc_string_truncation, isc_arg_end};
-  throw FbException(status, kVector.data());
+// The error of a call that wrote no result, as the engine words it for a
+// legacy function: a string too long for the result, or a number that is
+// not finite (the engine checks a legacy function's numeric result, and
+// refuses these, naming the function).
+void RaiseUnwritten(ThrowStatusWrapper* status, Answer answer, const ErrorText& name) {
+  if (answer == Answer::kTooLong) {
+    static constexpr std::array<ISC_STATUS, 5> kVector{isc_arg_gds, isc_arith_except, isc_arg_gds,
+                                                       isc_string_truncation, isc_arg_end};
+    throw FbException(status, kVector.data());
+  }
+  const ISC_STATUS code = answer == Answer::kNaN ? isc_udf_fp_nan : isc_udf_fp_overflow;
+  const std::array<ISC_STATUS, 7> vector{isc_arg_gds,    isc_expression_eval_err,
+                                         isc_arg_gds,    code,
+                                         isc_arg_string, reinterpret_cast<ISC_STATUS>(name.c_str()),
+                                         isc_arg_end};
+  throw FbException(status, vector.data());
 }
 
 // A message's metadata, released when it goes out of scope.
@@ -95,7 +107,8 @@ template <Kind operand, Kind result>
 class Function final
     : public Firebird::IExternalFunctionImpl<Function<operand, result>, ThrowStatusWrapper> {
  public:
-  Function(const Frame& frame, const ErrorText& error) : frame_(frame), error_(error) {}
+  Function(const Frame& frame, const ErrorText& error, const ErrorText& name)
+      : frame_(frame), error_(error), name_(name) {}
 
   void dispose() override { delete this; }
 
@@ -105,15 +118,15 @@ class Function final
   void execute(ThrowStatusWrapper* status, IExternalContext* /*context*/, void* in,
                void* out) override {
     if (!error_.empty()) Raise(status, error_);
-    if (Call<operand, result>(frame_, static_cast<const unsigned char*>(in),
-                              static_cast<unsigned char*>(out)) == Answer::kTooLong) {
-      RaiseTooLong(status);
-    }
+    const Answer answer = Call<operand, result>(frame_, static_cast<const unsigned char*>(in),
+                                                static_cast<unsigned char*>(out));
+    if (answer != Answer::kWritten) RaiseUnwritten(status, answer, name_);
   }
 
  private:
   const Frame frame_;
   const ErrorText error_;
+  const ErrorText name_;  // the function's SQL name, for errors
 };
 
 template <Kind operand, Kind result>
@@ -141,15 +154,19 @@ class Factory final
                                        IRoutineMetadata* metadata) override {
     Frame frame;
     ErrorText error;
+    ErrorText sql_name;
     try {
       if (!Read(status, metadata, signature_, frame, error) && error.empty()) {
         error << "morvane_udr: " << signature_.name << " could not read its declaration";
       }
+      const char* declared = metadata->getName(status);
+      sql_name << (declared != nullptr ? declared : signature_.name);
     } catch (const FbException&) {
       error << "morvane_udr: " << signature_.name << " could not read its declaration";
     }
     // The engine owns the instance and disposes of it.
-    return new Function<operand, result>(frame, error);  // NOLINT(cppcoreguidelines-owning-memory)
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
+    return new Function<operand, result>(frame, error, sql_name);
   }
 
  private:

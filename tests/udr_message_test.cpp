@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -301,6 +302,46 @@ TEST(UdrCall, AResultTakesUpToItsDeclaredWidthAndRefusesMore) {
       } else {
         EXPECT_EQ(answer, Answer::kTooLong) << width;
         EXPECT_EQ(std::memcmp(out.data(), untouched.data(), out.size()), 0) << "written anyway";
+      }
+    }
+  }
+}
+
+TEST(UdrCall, ANumberThatIsNotFiniteIsRefusedWhenChosenOnly) {
+  const Messages messages = Declare(Kind::kNumber, Kind::kNumber, "m!F!legacy:NNNNN");
+  udr::Frame frame;
+  udr::ErrorText error;
+  ASSERT_TRUE(
+      udr::ReadFrame(messages.declaration, {"F", Kind::kNumber, Kind::kNumber}, frame, error));
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double chosen;
+    Answer answer;
+  };
+  const Case cases[] = {
+      {std::numeric_limits<double>::quiet_NaN(), Answer::kNaN},
+      {std::numeric_limits<double>::signaling_NaN(), Answer::kNaN},
+      {-std::numeric_limits<double>::quiet_NaN(), Answer::kNaN},
+      {inf, Answer::kInfinite},
+      {-inf, Answer::kInfinite},
+      {std::numeric_limits<double>::max(), Answer::kWritten},
+      {std::numeric_limits<double>::denorm_min(), Answer::kWritten},
+      {-0.0, Answer::kWritten},
+  };
+  const auto& d = messages.declaration.in;
+  for (const Case& c : cases) {
+    for (bool chosen : {true, false}) {
+      MessageBytes in(messages.in_size);
+      in.Number(d[0], 1.0);
+      in.Text(d[1], chosen ? "=" : "<>");
+      in.Number(d[2], 1.0);
+      in.Number(d[3], c.chosen);
+      in.Number(d[4], 7.0);
+      MessageBytes out(messages.out_size);
+      const Answer answer = udr::Call<Kind::kNumber, Kind::kNumber>(frame, in.data(), out.data());
+      EXPECT_EQ(answer, chosen ? c.answer : Answer::kWritten) << c.chosen;
+      if (!chosen) {
+        EXPECT_EQ(out.NumberOf(messages.declaration.out), 7.0);
       }
     }
   }

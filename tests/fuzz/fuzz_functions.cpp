@@ -16,6 +16,7 @@
 // byte 34 the left string's length; the rest the left string, the operator
 // and the right string, in that order.
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -182,6 +183,13 @@ void CheckUdr(const UdrCase& c) {
     }
   } else if constexpr (result == Kind::kNumber) {
     const double expected = null ? 0.0 : holds ? c.number_right : c.number_left;
+    // A NaN or an infinity is refused, as the engine refuses it from a
+    // legacy function.
+    if (std::isnan(expected) || std::isinf(expected)) {
+      const udr::Answer refusal = std::isnan(expected) ? udr::Answer::kNaN : udr::Answer::kInfinite;
+      if (answer != refusal) Fail("udr: a numeric result that is not finite");
+      return;
+    }
     if (answer != udr::Answer::kWritten || Bits(out.NumberOf(field)) != Bits(expected)) {
       Fail("udr: numeric result");
     }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -176,6 +177,73 @@ void RunConnection(const char* database, Nulls nulls, std::chrono::steady_clock:
   }
 }
 
+// A non-finite number bound as the chosen value is refused with the error
+// the engine gives for a legacy function's result, through either module;
+// the value not chosen is never read.  Returns what differed.
+std::string CheckNonFinite(const char* database) {
+  IMaster* master = fb_get_master_interface();
+  ThrowStatusWrapper status(master->getStatus());
+  IUtil* util = master->getUtilInterface();
+  IXpbBuilder* dpb = util->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+  if (const char* user = std::getenv("ISC_USER"))
+    dpb->insertString(&status, isc_dpb_user_name, user);
+  if (const char* password = std::getenv("ISC_PASSWORD")) {
+    dpb->insertString(&status, isc_dpb_password, password);
+  }
+  IProvider* provider = master->getDispatcher();
+  IAttachment* attachment = provider->attachDatabase(
+      &status, database, dpb->getBufferLength(&status), dpb->getBuffer(&status));
+  dpb->dispose();
+  provider->release();
+  FB_MESSAGE(Value, ThrowStatusWrapper, (FB_DOUBLE, value));
+  FB_MESSAGE(Answer, ThrowStatusWrapper, (FB_DOUBLE, answer));
+  struct Case {
+    const char* query;
+    double value;
+    const char* expected;  // the error's first line, or the answer
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"SELECT IF_NN(1e0, '=', 1e0, ?, 0e0) FROM RDB$DATABASE", nan,
+       "Invalid floating point value returned by UDF IF_NN"},
+      {"SELECT IF_SN('a', '<', 'b', ?, 0e0) FROM RDB$DATABASE", inf,
+       "Floating point overflow in result from UDF IF_SN"},
+      {"SELECT IF_TN(CURRENT_TIMESTAMP, '>', CURRENT_TIMESTAMP, 0e0, ?) FROM RDB$DATABASE", -inf,
+       "Floating point overflow in result from UDF IF_TN"},
+      {"SELECT IF_NN(1e0, '=', 2e0, ?, 5e0) FROM RDB$DATABASE", nan, "5"},
+  };
+  std::string wrong;
+  for (const Case& c : cases) {
+    ITransaction* transaction = attachment->startTransaction(&status, 0, nullptr);
+    Value in(&status, master);
+    Answer out(&status, master);
+    in->valueNull = FB_FALSE;
+    in->value = c.value;
+    std::string got;
+    try {
+      IResultSet* cursor =
+          attachment->openCursor(&status, transaction, 0, c.query, SQL_DIALECT_V6, in.getMetadata(),
+                                 in.getData(), out.getMetadata(), nullptr, 0);
+      if (cursor->fetchNext(&status, out.getData()) == IStatus::RESULT_OK) {
+        got = std::to_string(static_cast<int>(out->answer));
+      }
+      cursor->close(&status);
+    } catch (const FbException& error) {
+      char text[1024];
+      util->formatStatus(text, sizeof text, error.getStatus());
+      got = text;
+    }
+    transaction->rollback(&status);
+    for (char& ch : got) ch = ch == '\n' ? ';' : ch;
+    std::printf("non-finite number: %s -> %s\n", c.query, got.c_str());
+    if (got.find(c.expected) == std::string::npos)
+      wrong += std::string(c.query) + ": " + got + "\n";
+  }
+  attachment->detach(&status);
+  return wrong;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +255,15 @@ int main(int argc, char** argv) {
   const int connections = std::atoi(argv[2]);
   const int seconds = std::atoi(argv[3]);
   const Nulls nulls = argc > 4 && std::strcmp(argv[4], "udr") == 0 ? Nulls::kUdr : Nulls::kLegacy;
+
+  std::string non_finite;
+  try {
+    non_finite = CheckNonFinite(database);
+  } catch (const FbException&) {
+    non_finite = "could not attach";
+  }
+  if (!non_finite.empty())
+    std::printf("non-finite numbers answered otherwise:\n%s", non_finite.c_str());
 
   Totals totals;
   const auto start = std::chrono::steady_clock::now();
@@ -207,6 +284,7 @@ int main(int argc, char** argv) {
       totals.wrong.load(), totals.errors.load());
   if (!totals.first_problem.empty())
     std::printf("first problem: %s\n", totals.first_problem.c_str());
-  const bool ok = totals.wrong == 0 && totals.errors == 0 && totals.queries >= connections;
+  const bool ok = totals.wrong == 0 && totals.errors == 0 && totals.queries >= connections &&
+                  non_finite.empty();
   return ok ? 0 : 1;
 }
