@@ -6,6 +6,7 @@
 #   bench     Google Benchmark, plotting  check     sanitizers, fuzzer, analysers
 #   root      debootstrap, for Debian roots of other releases
 #   package   what CPack's Debian packages need (file, dpkg-shlibdeps)
+#   clients   PHP's PDO_Firebird and Perl's DBD::Firebird, for the driver test
 set -euo pipefail
 
 packages=()
@@ -19,6 +20,7 @@ for group in "$@"; do
     check) packages+=(clang libclang-rt-14-dev clang-tidy cppcheck valgrind) ;;
     root) packages+=(debootstrap mount iproute2) ;;
     package) packages+=(file dpkg-dev) ;;
+    clients) packages+=(php-cli php-interbase libdbd-firebird-perl) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

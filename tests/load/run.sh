@@ -2,7 +2,8 @@
 # run.sh MODULE_DIR DECLARE_SQL CLIENT SECONDS legacy|udr [FIREBIRD_CONF_LINE...]
 # Starts a real Firebird server on a private root and a loopback port of its
 # own, runs CLIENT's connections against it for SECONDS, feeds it input it
-# must survive, checks it still answers, and stops it.
+# must survive, checks it still answers, and stops it.  With CLIENT_CASES
+# naming the case-table program, the client-driver test runs there too.
 set -euo pipefail
 module_dir=$1 declare_sql=$2 client=$3 seconds=$4 mode=$5
 shift 5
@@ -73,6 +74,10 @@ echo "server $server_pid on 127.0.0.1:$port, $version"
 
 status=0
 "$client" "$remote" "$connections" "$seconds" "$mode" || status=1
+# Through real client drivers, with bound parameters.
+if [ -n "${CLIENT_CASES:-}" ]; then
+  "$here/../clients/run.sh" "$CLIENT_CASES" "$remote" "$mode" || status=1
+fi
 
 isql-fb -q -m "$remote" -i "$here/abuse.sql" >"$scratch/abuse.log" 2>&1 || true
 grep -E "^(COMBINATIONS|SS|NN|TT) " "$scratch/abuse.log" || true
