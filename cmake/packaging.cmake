@@ -1,5 +1,5 @@
-# Release packages: a .zip for each Windows architecture (the DLL, the SQL
-# scripts and an install text); with MORVANE_LINUX_TARBALL, a .tar.gz for
+# Release packages: a .zip for each Windows architecture (both DLLs, the
+# UDR one where a server looks for it, the SQL scripts and an install text); with MORVANE_LINUX_TARBALL, a .tar.gz for
 # any x86-64 Linux server (both modules laid out as in a server's folder,
 # the SQL scripts, install.sh and an install text); otherwise a .deb for the
 # Firebird of one Debian release (MORVANE_FIREBIRD_VERSION: 3.0 for Debian
@@ -15,7 +15,10 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 
 if(WIN32)
   install(TARGETS morvane RUNTIME DESTINATION . LIBRARY DESTINATION .)
-  install(FILES sql/declare.sql sql/drop.sql DESTINATION sql)
+  if(MORVANE_UDR)
+    install(TARGETS morvane_udr RUNTIME DESTINATION plugins/udr LIBRARY DESTINATION plugins/udr)
+  endif()
+  install(FILES ${morvane_sql_scripts} DESTINATION sql)
   install(FILES packaging/INSTALL-windows.txt DESTINATION . RENAME INSTALL.txt)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(CPACK_PACKAGE_FILE_NAME morvane-${PROJECT_VERSION}-windows-x64)

@@ -2,7 +2,7 @@
 # deps.sh GROUP... - installs, from Debian's archive, the packages that the
 # named groups of work need and that are not installed yet.
 #   build     compiler and CMake          test      GoogleTest
-#   firebird  Firebird 3.0 engine, tools  windows   MinGW-w64 and Wine
+#   firebird  Firebird 3.0 engine, tools  windows   MinGW-w64, Wine, Firebird headers
 #   bench     Google Benchmark, plotting  check     sanitizers, fuzzer, analysers
 #   root      debootstrap, for Debian roots of other releases
 #   package   what CPack's Debian packages need (file, dpkg-shlibdeps)
@@ -15,7 +15,7 @@ for group in "$@"; do
     build) packages+=(cmake make g++ binutils) ;;
     test) packages+=(libgtest-dev) ;;
     firebird) packages+=(firebird3.0-server firebird3.0-utils firebird-dev libboost-dev iproute2) ;;
-    windows) packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 unzip) ;;
+    windows) packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 firebird-dev googletest wine wine32:i386 wine64 unzip) ;;
     bench) packages+=(libbenchmark-dev python3-matplotlib bc) ;;
     check) packages+=(clang libclang-rt-14-dev clang-tidy cppcheck valgrind) ;;
     root) packages+=(debootstrap mount iproute2) ;;

@@ -26,7 +26,7 @@ package() {  # package BUILD-DIR CMAKE-ARGS...
 package build/package-deb12 -DMORVANE_FIREBIRD_VERSION=3.0 -DMORVANE_REQUIRE_UDR=ON
 package build/package-deb13 -DMORVANE_FIREBIRD_VERSION=4.0 -DMORVANE_REQUIRE_UDR=ON
 package build/package-linux -DMORVANE_REQUIRE_UDR=ON -DMORVANE_STATIC_RUNTIME=ON -DMORVANE_LINUX_TARBALL=ON
-package build/package-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
-package build/package-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
+package build/package-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DMORVANE_REQUIRE_UDR=ON
+package build/package-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DMORVANE_REQUIRE_UDR=ON
 rm -rf out/_CPack_Packages
 ls -l out

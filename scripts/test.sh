@@ -11,7 +11,8 @@
 #  - the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #    the concurrency test under ThreadSanitizer, the unit tests under
 #    valgrind, the fuzzer for a bounded time, clang-tidy and cppcheck;
-#  - the 32-bit and 64-bit Windows builds, their unit tests under Wine;
+#  - the 32-bit and 64-bit Windows builds, their unit tests under Wine,
+#    the UDR DLL among them driven by a host that plays the engine's side;
 #  - the release packages, checked for what they must hold, each .deb
 #    installed with apt-get into a clean root of its Debian release, and the
 #    Linux tarball by its install.sh on Firebird 5.0, where both modules
@@ -113,7 +114,10 @@ for arch in x86 x64; do
   unzip -q "$zip" -d "$unpacked"
   objdump=$([ $arch = x86 ] && echo i686-w64-mingw32-objdump || echo x86_64-w64-mingw32-objdump)
   cmake -DMODULE="$(ls "$unpacked"/*/morvane.dll)" -DOBJDUMP=$objdump -P tests/check_pe_module.cmake
-  for file in INSTALL.txt sql/declare.sql sql/drop.sql; do
+  cmake -DMODULE="$(ls "$unpacked"/*/plugins/udr/morvane_udr.dll)" -DOBJDUMP=$objdump \
+    -DNAME=morvane_udr.dll -DEXPECTED=firebird_udr_plugin@1 -P tests/check_pe_module.cmake
+  for file in INSTALL.txt sql/declare.sql sql/drop.sql sql/udr_declare.sql sql/udr_drop.sql \
+              sql/switch_to_udr.sql sql/activate_indexes.sql; do
     [ -f "$(ls -d "$unpacked"/*)/$file" ] || { echo "$zip lacks $file"; exit 1; }
   done
   rm -rf "$unpacked"

@@ -1,14 +1,22 @@
-# Checks the Windows module's tables: named "morvane.dll", ordinal base 1,
-# the nine plain names at their ordinals and nothing else, no forwarders,
-# and imports from Windows' own DLLs only.
+# Checks a Windows module's tables: its internal name (NAME, by default
+# morvane.dll), ordinal base 1, the exports it must have at their ordinals
+# and nothing else (EXPECTED, by default the nine plain names), no
+# forwarders, and imports from Windows' own DLLs only.
+if(NOT NAME)
+  set(NAME morvane.dll)
+endif()
+if(NOT EXPECTED)
+  set(EXPECTED IF_NN@5 IF_NS@6 IF_NT@4 IF_SN@8 IF_SS@9 IF_ST@7 IF_TN@2 IF_TS@3 IF_TT@1)
+endif()
 execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${MODULE}")
 endif()
 set(problems "")
 
-if(NOT dump MATCHES "\nName[ \t]+[0-9a-f]+ morvane\\.dll\n")
-  string(APPEND problems "internal name is not morvane.dll\n")
+string(REPLACE "." "\\." name_pattern "${NAME}")
+if(NOT dump MATCHES "\nName[ \t]+[0-9a-f]+ ${name_pattern}\n")
+  string(APPEND problems "internal name is not ${NAME}\n")
 endif()
 if(NOT dump MATCHES "Ordinal Base[ \t]+1\n")
   string(APPEND problems "ordinal base is not 1\n")
@@ -28,7 +36,8 @@ foreach(row IN LISTS rows)
   list(APPEND found "${name}@${ordinal}")
 endforeach()
 list(SORT found)
-set(expected IF_NN@5 IF_NS@6 IF_NT@4 IF_SN@8 IF_SS@9 IF_ST@7 IF_TN@2 IF_TS@3 IF_TT@1)
+set(expected ${EXPECTED})
+list(SORT expected)
 if(NOT found STREQUAL expected)
   string(APPEND problems "exports: ${found}\n  expected: ${expected}\n")
 endif()

@@ -42,13 +42,16 @@ inline unsigned LayOut(std::vector<Declared>& fields) {
   return align(at, 8);
 }
 
-// A declaration of five arguments and a result, laid out.
+// A declaration of five arguments and a result, laid out.  It keeps its
+// own copy of the external name, which the declaration's view shows.
 struct Messages {
   udr::Declaration declaration;
   unsigned in_size = 0;
   unsigned out_size = 0;
+  std::string entry_point;
 
-  Messages(std::vector<Declared> in, Declared out, std::string_view entry_point = "morvane_udr!F") {
+  Messages(std::vector<Declared> in, Declared out, std::string_view name = "morvane_udr!F")
+      : entry_point(name) {
     in_size = LayOut(in);
     std::vector<Declared> outs{out};
     out_size = LayOut(outs);
@@ -60,6 +63,15 @@ struct Messages {
     declaration.out = outs[0];
     declaration.entry_point = entry_point;
   }
+  Messages(const Messages& other)
+      : declaration(other.declaration),
+        in_size(other.in_size),
+        out_size(other.out_size),
+        entry_point(other.entry_point) {
+    declaration.entry_point = entry_point;
+  }
+  Messages& operator=(const Messages&) = delete;
+  ~Messages() = default;
 };
 
 // The bytes of one message, written field by field.

@@ -23,7 +23,7 @@ namespace {
 namespace model = morvane::model;
 
 struct Value {
-  char kind = '-';  // '-', 's', 'n' or 't'
+  char kind = '-';   // '-', 's', 'n' or 't'
   std::string text;  // the bytes, the double's text, or the timestamp
   double number = 0;
   std::int64_t seconds = 0;
@@ -46,9 +46,7 @@ std::string Encode(const Value& v) {
   return hex;
 }
 
-model::Text AsText(const Value& v) {
-  return v.kind == '-' ? model::Text() : model::Text(v.text);
-}
+model::Text AsText(const Value& v) { return v.kind == '-' ? model::Text() : model::Text(v.text); }
 
 // The condition under a module's NULL rules: legacy functions read a NULL
 // string as '' and take a NULL number or timestamp as false; UDR ones take
@@ -79,20 +77,21 @@ Value Result(char kind, bool udr, const Value& chosen) {
 }  // namespace
 
 int main() {
-  const std::vector<Value> strings{kNull,  S(""),    S("a"), S("abc"), S("abc "), S("b"),
-                                   S("é"), S("Grüße"), S("ü")};
+  const std::vector<Value> strings{kNull,  S(""),  S("a"),     S("abc"), S("abc "),
+                                   S("b"), S("é"), S("Grüße"), S("ü")};
   const std::vector<Value> numbers{kNull, N("0", 0), N("1.5", 1.5), N("-2.25", -2.25),
                                    N("10000000000", 1e10)};
   const std::vector<Value> stamps{kNull, T("2026-12-20 10:00:12", 1), T("2026-12-20 10:00:13", 2),
                                   T("1858-11-17 00:00:00", 0)};
-  const std::vector<Value> ops{kNull, S("="), S("<>"), S("<"), S(">"), S("<="),
-                               S(">="), S("$"), S("=="), S(" =")};
+  const std::vector<Value> ops{kNull,   S("="),  S("<>"), S("<"),  S(">"),
+                               S("<="), S(">="), S("$"),  S("=="), S(" =")};
   const auto values = [&](char kind) -> const std::vector<Value>& {
     return kind == 'S' ? strings : kind == 'N' ? numbers : stamps;
   };
   const auto results = [&](char kind) -> std::vector<std::pair<Value, Value>> {
     if (kind == 'S') return {{S("then"), S("else")}, {kNull, S("else")}, {S("then"), kNull}};
-    if (kind == 'N') return {{N("1.5", 1.5), N("-2.25", -2.25)}, {kNull, N("0", 0)}, {N("1.5", 1.5), kNull}};
+    if (kind == 'N')
+      return {{N("1.5", 1.5), N("-2.25", -2.25)}, {kNull, N("0", 0)}, {N("1.5", 1.5), kNull}};
     return {{T("2000-01-01 12:00:00", 3), T("1999-12-31 00:00:00", 4)},
             {kNull, T("1999-12-31 00:00:00", 4)},
             {T("2000-01-01 12:00:00", 3), kNull}};

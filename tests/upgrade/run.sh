@@ -86,10 +86,10 @@ for db in utf8:3 win1252:1; do
     echo "SELECT 'legacy ' || COUNT(*) FROM RDB\$FUNCTIONS WHERE RDB\$LEGACY_FLAG = 1;" |
       isql "$database" | grep -o "legacy [0-9]*"
   }
-  if [ "$(legacy_count)" = "legacy 32" ]; then
+  if [ "$(legacy_count)" = "legacy 33" ]; then
     echo "$name: a switch that cannot load the UDR module changes nothing ($(grep -m1 "UDR module not loaded" "$out/$name.failed.txt"))"
   else
-    echo "$name: a failed switch left $(legacy_count) declarations legacy, not 32"; status=1
+    echo "$name: a failed switch left $(legacy_count) declarations legacy, not 33"; status=1
   fi
   sed -i "s|path = $scratch/empty|path = $scratch/udr|" "$FIREBIRD/plugins.conf"
 
@@ -97,6 +97,15 @@ for db in utf8:3 win1252:1; do
   switch "$database" "$out/$name.switch.txt"
   echo "== $name on Firebird $engine: switch_to_udr.sql reports"
   cat "$out/$name.switch.txt"
+  # A Windows server's declaration, by full path and in capitals, cannot be
+  # called here before the switch; after it, it answers as IF_SS does.
+  d_ss=$(echo "SELECT 'D_SS ' || D_SS('cd', '\$', 'abcd', 'inside', 'outside') FROM RDB\$DATABASE;" |
+    isql "$database" 2>&1 | grep -o "D_SS [a-z]*" || true)
+  if grep -q "^switched: D_SS (IF_SS" "$out/$name.switch.txt" && [ "$d_ss" = "D_SS inside" ]; then
+    echo "$name: a declaration naming C:\\...\\MORVANE.DLL is switched and answers"
+  else
+    echo "$name: the declaration naming MORVANE.DLL by a Windows path was not switched ($d_ss)"; status=1
+  fi
   answers "$database" "$out/$name.udr.out"
   same "$name on $engine, legacy module then UDR module" "$out/$name.legacy.out" "$out/$name.udr.out"
   switch "$database" "$out/$name.again.txt"
