@@ -9,6 +9,15 @@
 # other; the report takes the fastest of each case over all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+case "${1:-}" in
+  "" | --publish) ;;
+  *) echo "usage: [SITTINGS=N] scripts/bench.sh [--publish]" >&2; exit 2 ;;
+esac
+sittings=${SITTINGS:-1}
+if ! [[ $sittings =~ ^[1-9][0-9]?$ ]]; then
+  echo "bench.sh: SITTINGS must be a whole number from 1 to 99, not '$sittings'" >&2
+  exit 2
+fi
 
 scripts/deps.sh build firebird bench root
 build=build/bench
@@ -20,7 +29,7 @@ mkdir -p "$build/results"
 "$build/bench/bench_calls" --benchmark_min_time=0.5 \
   --benchmark_out="$build/results/calls.json" --benchmark_out_format=json
 rm -f "$build"/results/engine-*.csv
-for sitting in $(seq 1 "${SITTINGS:-1}"); do
+for sitting in $(seq 1 "$sittings"); do
   for version in 3.0 4.0 5.0; do
     scripts/firebird.sh "$version" bench/engine.sh "$build" "$build/results/engine-$version-$sitting.csv"
   done

@@ -4,6 +4,7 @@
 # Installs what it needs (Firebird 3.0 and build tools) from Debian's archive.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[ $# -eq 0 ] || { echo "usage: scripts/demo.sh (it takes no options)" >&2; exit 2; }
 
 scripts/deps.sh build firebird
 

@@ -9,6 +9,7 @@
 # module cannot be built stops the run.  Installs the toolchains it needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[ $# -eq 0 ] || { echo "usage: scripts/package.sh (it takes no options)" >&2; exit 2; }
 
 scripts/deps.sh build firebird package windows
 rm -rf out

@@ -19,6 +19,7 @@
 #    must answer through that server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[ $# -eq 0 ] || { echo "usage: scripts/test.sh (it takes no options)" >&2; exit 2; }
 
 scripts/deps.sh build test firebird windows check root package clients
 jobs=$(nproc)

@@ -28,7 +28,12 @@ EXECUTE BLOCK AS
   DECLARE y VARCHAR(100);
   DECLARE i INTEGER = 1;
 BEGIN
-  width = CAST(COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_WIDTH'), '8191') AS INTEGER);
+  -- A whole number of characters, nothing else (1.5 or abc stop here, with
+  -- the setting named in the conversion error).
+  s = TRIM(COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_WIDTH'), '8191'));
+  IF (s NOT SIMILAR TO '[0-9]{1,5}') THEN
+    width = CAST('MORVANE_WIDTH: a whole number, 1 to 32765 bytes' AS INTEGER);
+  width = CAST(s AS INTEGER);
   charset = UPPER(TRIM(COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_CHARSET'), 'NONE')));
   -- Only a character set the database knows, by its own name; a wrong
   -- setting stops here with its reason in the conversion error.
