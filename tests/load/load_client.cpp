@@ -131,6 +131,24 @@ struct Totals {
   }
 };
 
+// A connection to the database as ISC_USER with ISC_PASSWORD.
+IAttachment* Attach(IMaster* master, ThrowStatusWrapper& status, const char* database) {
+  IXpbBuilder* dpb =
+      master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+  if (const char* user = std::getenv("ISC_USER")) {
+    dpb->insertString(&status, isc_dpb_user_name, user);
+  }
+  if (const char* password = std::getenv("ISC_PASSWORD")) {
+    dpb->insertString(&status, isc_dpb_password, password);
+  }
+  IProvider* provider = master->getDispatcher();
+  IAttachment* attachment = provider->attachDatabase(
+      &status, database, dpb->getBufferLength(&status), dpb->getBuffer(&status));
+  dpb->dispose();
+  provider->release();
+  return attachment;
+}
+
 void RunConnection(const char* database, Nulls nulls, std::chrono::steady_clock::time_point end,
                    Totals& totals) {
   IMaster* master = fb_get_master_interface();
@@ -138,17 +156,7 @@ void RunConnection(const char* database, Nulls nulls, std::chrono::steady_clock:
   IUtil* util = master->getUtilInterface();
   IAttachment* attachment = nullptr;
   try {
-    IXpbBuilder* dpb = util->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-    if (const char* user = std::getenv("ISC_USER"))
-      dpb->insertString(&status, isc_dpb_user_name, user);
-    if (const char* password = std::getenv("ISC_PASSWORD")) {
-      dpb->insertString(&status, isc_dpb_password, password);
-    }
-    IProvider* provider = master->getDispatcher();
-    attachment = provider->attachDatabase(&status, database, dpb->getBufferLength(&status),
-                                          dpb->getBuffer(&status));
-    dpb->dispose();
-    provider->release();
+    attachment = Attach(master, status, database);
     Row row(&status, master);
     while (std::chrono::steady_clock::now() < end) {
       ITransaction* transaction = attachment->startTransaction(&status, 0, nullptr);
@@ -184,17 +192,7 @@ std::string CheckNonFinite(const char* database) {
   IMaster* master = fb_get_master_interface();
   ThrowStatusWrapper status(master->getStatus());
   IUtil* util = master->getUtilInterface();
-  IXpbBuilder* dpb = util->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-  if (const char* user = std::getenv("ISC_USER"))
-    dpb->insertString(&status, isc_dpb_user_name, user);
-  if (const char* password = std::getenv("ISC_PASSWORD")) {
-    dpb->insertString(&status, isc_dpb_password, password);
-  }
-  IProvider* provider = master->getDispatcher();
-  IAttachment* attachment = provider->attachDatabase(
-      &status, database, dpb->getBufferLength(&status), dpb->getBuffer(&status));
-  dpb->dispose();
-  provider->release();
+  IAttachment* attachment = Attach(master, status, database);
   FB_MESSAGE(Value, ThrowStatusWrapper, (FB_DOUBLE, value));
   FB_MESSAGE(Answer, ThrowStatusWrapper, (FB_DOUBLE, answer));
   struct Case {
