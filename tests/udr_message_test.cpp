@@ -274,6 +274,10 @@ TEST(UdrCall, ZeroBytesEndValuesButForBinaryOnesWithoutLegacyRules) {
         messages, {{std::string("\0b", 2)}, {std::string("$")}, {a}, {x}, {std::string("no")}});
     // Ended at its zero, "\0b" is empty and occurs nowhere.
     EXPECT_EQ(contains.text, c.whole ? x.substr(0, c.result_length) : "no") << c.entry << c.charset;
+    // An operator taken whole with a zero byte in it is no "=".
+    const Result op = CallWith<Kind::kString, Kind::kString>(
+        messages, {{a}, {std::string("=\0", 2)}, {a}, {x}, {std::string("no")}});
+    EXPECT_EQ(op.text, c.whole ? "no" : x.substr(0, c.result_length)) << c.entry << c.charset;
   }
 }
 
