@@ -21,9 +21,7 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/modules"
 cp "$build/morvane.so" "$build/bench/morvane_noop.so" "$build/libmorvane_udr.so" \
   "$build/bench/libmorvane_noop_udr.so" "$scratch/modules/"
-UDR_DIR="$scratch/modules" "$here/../scripts/fbroot.sh" "$scratch/root" "$scratch/modules"
-sed -i "s|^UdfAccess = None|UdfAccess = Restrict $scratch/modules|" "$scratch/root/firebird.conf"
-export FIREBIRD="$scratch/root" FIREBIRD_LOCK="$scratch/root/lock" FIREBIRD_TMP="$scratch"
+eval "$(UDF_DIR="$scratch/modules" UDR_DIR="$scratch/modules" "$here/../scripts/fbroot.sh" "$scratch/root")"
 
 # Declarations: for each width and character set, IF_SS and a do-nothing
 # function through each module, all five arguments and the result of that

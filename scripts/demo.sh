@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# demo.sh - builds the module and shows the nine functions at work inside
-# the embedded Firebird engine, in a scratch folder that is removed after.
+# demo.sh - builds both modules and shows the nine functions at work inside
+# the embedded Firebird engine, through each module in turn, in a scratch
+# folder that is removed after.
 # Installs what it needs (Firebird 3.0 and build tools) from Debian's archive.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,12 +15,22 @@ cmake --build "$build" -j "$(nproc)" >/dev/null
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-scripts/fbroot.sh "$scratch/root" "$build"
-export FIREBIRD="$scratch/root" FIREBIRD_LOCK="$scratch/root/lock" FIREBIRD_TMP="$scratch"
-
-{
-  echo "CREATE DATABASE '$scratch/demo.fdb' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;"
-  echo "SET ECHO OFF;"
-  cat sql/declare.sql demo/showcase.sql
-} >"$scratch/run.sql"
-isql-fb -q -m -user SYSDBA -i "$scratch/run.sql"
+# The same showcase through each module: the legacy one as DECLARE EXTERNAL
+# FUNCTION loads it, then the UDR one, with legacy functions off.
+for module in legacy udr; do
+  if [ $module = legacy ]; then
+    echo "== morvane.so, the legacy module, declared by sql/declare.sql"
+    eval "$(UDF_DIR=$build scripts/fbroot.sh "$scratch/$module")"
+    declarations=sql/declare.sql
+  else
+    echo "== libmorvane_udr.so, the UDR module, declared by sql/udr_declare.sql (UdfAccess = None)"
+    eval "$(UDR_DIR=$build scripts/fbroot.sh "$scratch/$module")"
+    declarations=sql/udr_declare.sql
+  fi
+  {
+    echo "CREATE DATABASE '$scratch/$module.fdb' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;"
+    echo "SET ECHO OFF;"
+    cat "$declarations" demo/showcase.sql
+  } >"$scratch/$module.sql"
+  isql-fb -q -m -user SYSDBA -i "$scratch/$module.sql"
+done

@@ -1,48 +1,73 @@
 #!/usr/bin/env bash
-# fbroot.sh ROOT MODULE_DIR [PORT] - makes ROOT a private Firebird root
-# folder: its own firebird.conf, which lets the engine load external
-# functions from MODULE_DIR only, and the installed engine's plugins,
-# character sets, libraries and messages.  The system's own firebird.conf is
-# never touched.  FIREBIRD_ENGINE_DIR names the engine (Debian's 3.0 by
-# default; /usr/lib/x86_64-linux-gnu/firebird/4.0 for 4.0).  With PORT, a server started on this root listens on
-# 127.0.0.1:PORT and keeps its security database and lock files in ROOT.
-# With UDR_DIR set, the UDR engine loads its modules from that folder, and
-# legacy external functions are switched off (UdfAccess = None).
+# fbroot.sh ROOT [FIREBIRD_CONF_LINE...] - makes ROOT a private Firebird
+# root folder: its own firebird.conf and plugins.conf, and the installed
+# engine's plugins, character sets, libraries and messages.  The system's
+# own firebird.conf is never touched.  Prints the environment that points
+# isql-fb, gbak and the server at ROOT, for eval:
+#
+#   eval "$(UDF_DIR=build UDR_DIR=build scripts/fbroot.sh "$scratch/root")"
+#
+# Settings, from the environment:
+#   UDF_DIR   the one folder legacy external functions are loaded from;
+#             unset or empty: legacy external functions are off
+#             (UdfAccess = None)
+#   UDR_DIR   the folder the UDR engine loads its modules from; unset or
+#             empty: the engine's own plugins/udr
+#   PORT      a server started on ROOT listens on 127.0.0.1:PORT and keeps
+#             its security database in ROOT
+#   FIREBIRD_ENGINE_DIR  the engine (Debian 12's 3.0 by default;
+#             scripts/firebird.sh sets it for 4.0 and 5.0)
+# Each FIREBIRD_CONF_LINE is added to firebird.conf as it is.  Run again on
+# the same ROOT with other settings, it rewrites both files.
 set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: fbroot.sh ROOT [FIREBIRD_CONF_LINE...]" >&2; exit 2; }
 root=$1
-module_dir=$(cd "$2" && pwd)
-port=${3:-}
+shift
 engine=${FIREBIRD_ENGINE_DIR:-/usr/lib/x86_64-linux-gnu/firebird/3.0}
+folder() {  # folder SETTING VALUE: the full path of an existing folder
+  [ -d "$2" ] || { echo "fbroot.sh: $1=$2 is no folder" >&2; exit 2; }
+  (cd "$2" && pwd)
+}
+udf_dir=${UDF_DIR:+$(folder UDF_DIR "$UDF_DIR")}
+udr_dir=${UDR_DIR:+$(folder UDR_DIR "$UDR_DIR")}
+port=${PORT:-}
+if [ -n "$port" ] && ! [[ "$port" =~ ^[1-9][0-9]{0,4}$ && "$port" -le 65535 ]]; then
+  echo "fbroot.sh: PORT=$port is no port number" >&2
+  exit 2
+fi
 
 mkdir -p "$root"
 root=$(cd "$root" && pwd)
-for entry in lib firebird.msg plugins.conf; do
+for entry in lib firebird.msg; do
   ln -sfn "$engine/$entry" "$root/$entry"
 done
 # 4.0 refuses engine plugins reached through a symbolic link, and neither
 # version finds character sets such as WIN1252 through a linked intl/: both
 # are real folders here, of hard links where the disk allows, else copies.
 for entry in plugins intl; do
-  rm -rf "${root:?}/$entry"
-  cp -al "$engine/$entry" "$root/$entry" 2>/dev/null || cp -a "$engine/$entry" "$root/$entry"
+  if [ ! -d "$root/$entry" ]; then
+    cp -al "$engine/$entry" "$root/$entry" 2>/dev/null || cp -a "$engine/$entry" "$root/$entry"
+  fi
 done
-if [ -n "${UDR_DIR:-}" ]; then
-  rm "$root/plugins.conf"
+rm -f "$root/plugins.conf"
+if [ -n "$udr_dir" ]; then
   cat >"$root/plugins.conf" <<CONF
 Plugin = UDR {
   Module = \$(dir_plugins)/udr_engine
   Config = UDR_config
 }
 Config = UDR_config {
-  path = $(cd "$UDR_DIR" && pwd)
+  path = $udr_dir
 }
 CONF
+else
+  cp "$engine/plugins.conf" "$root/plugins.conf"
 fi
 {
-  if [ -n "${UDR_DIR:-}" ]; then
-    echo "UdfAccess = None"
+  if [ -n "$udf_dir" ]; then
+    echo "UdfAccess = Restrict $udf_dir"
   else
-    echo "UdfAccess = Restrict $module_dir"
+    echo "UdfAccess = None"
   fi
   if [ -n "$port" ]; then
     echo "RemoteServicePort = $port"
@@ -53,5 +78,7 @@ fi
     echo "UserManager = Srp"
     echo "WireCrypt = Enabled"
   fi
+  for line in "$@"; do echo "$line"; done
 } >"$root/firebird.conf"
-mkdir -p "$root/lock"
+mkdir -p "$root/lock" "$root/tmp"
+printf 'export FIREBIRD=%q FIREBIRD_LOCK=%q FIREBIRD_TMP=%q\n' "$root" "$root/lock" "$root/tmp"

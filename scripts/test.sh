@@ -109,29 +109,10 @@ run_windows_suite win64 cmake/mingw-x86_64.cmake
 
 echo "== release packages"
 scripts/package.sh >/dev/null
-for arch in x86 x64; do
-  zip=$(ls out/morvane-*-windows-$arch.zip)
-  unpacked=$(mktemp -d)
-  unzip -q "$zip" -d "$unpacked"
-  objdump=$([ $arch = x86 ] && echo i686-w64-mingw32-objdump || echo x86_64-w64-mingw32-objdump)
-  cmake -DMODULE="$(ls "$unpacked"/*/morvane.dll)" -DOBJDUMP=$objdump -P tests/check_pe_module.cmake
-  cmake -DMODULE="$(ls "$unpacked"/*/plugins/udr/morvane_udr.dll)" -DOBJDUMP=$objdump \
-    -DNAME=morvane_udr.dll -DEXPECTED=firebird_udr_plugin@1 -P tests/check_pe_module.cmake
-  for file in INSTALL.txt sql/declare.sql sql/drop.sql sql/udr_declare.sql sql/udr_drop.sql \
-              sql/switch_to_udr.sql sql/activate_indexes.sql; do
-    [ -f "$(ls -d "$unpacked"/*)/$file" ] || { echo "$zip lacks $file"; exit 1; }
-  done
-  rm -rf "$unpacked"
-done
-for pair in deb12:3.0:bookworm deb13:4.0:trixie; do
-  IFS=: read -r tag fb release <<<"$pair"
+tests/packages/contents.sh out
+for pair in deb12:bookworm deb13:trixie; do
+  IFS=: read -r tag release <<<"$pair"
   deb=$(ls out/morvane_*+"$tag"_amd64.deb)
-  deb_files=$(dpkg-deb -c "$deb")
-  for file in "firebird/$fb/UDF/morvane.so" "firebird/$fb/plugins/udr/libmorvane_udr.so" \
-              share/morvane/sql/declare.sql share/morvane/sql/udr_declare.sql \
-              share/morvane/sql/switch_to_udr.sql; do
-    grep -q "$file" <<<"$deb_files" || { echo "$deb lacks $file"; exit 1; }
-  done
   echo "== $deb installed on Debian $release"
   tests/packages/run.sh "$deb" "$release"
 done

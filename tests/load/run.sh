@@ -1,49 +1,24 @@
 #!/usr/bin/env bash
-# run.sh MODULE_DIR DECLARE_SQL CLIENT SECONDS legacy|udr [FIREBIRD_CONF_LINE...]
+# run.sh DECLARE_SQL CLIENT SECONDS legacy|udr [FIREBIRD_CONF_LINE...]
 # Starts a real Firebird server on a private root and a loopback port of its
 # own, runs CLIENT's connections against it for SECONDS, feeds it input it
-# must survive, checks it still answers, and stops it.  With CLIENT_CASES
+# must survive, checks it still answers, and stops it.  The modules come
+# from UDF_DIR and UDR_DIR (see scripts/fbroot.sh).  With CLIENT_CASES
 # naming the case-table program, the client-driver test runs there too.
 set -euo pipefail
-module_dir=$1 declare_sql=$2 client=$3 seconds=$4 mode=$5
-shift 5
+declare_sql=$1 client=$2 seconds=$3 mode=$4
+shift 4
 here=$(cd "$(dirname "$0")" && pwd)
 server=${FIREBIRD_SERVER:-/usr/sbin/firebird}
 connections=12
+# shellcheck source=../server.sh
+. "$here/../server.sh"
 
 scratch=$(mktemp -d)
-server_pid=
-cleanup() {
-  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
-    # The server may linger in its shutdown; give it five seconds.
-    kill "$server_pid"
-    for _ in $(seq 1 50); do
-      kill -0 "$server_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -9 "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# A free loopback port away from the default 3050.
-port=
-for try in $(seq 1 50); do
-  candidate=$((20000 + RANDOM % 20000))
-  if ! ss -ltn "sport = :$candidate" | grep LISTEN >/dev/null; then port=$candidate; break; fi
-done
-[ -n "$port" ] || { echo "no free port found"; exit 1; }
-
-"$here/../../scripts/fbroot.sh" "$scratch/root" "$module_dir" "$port"
-for line in "$@"; do echo "$line" >>"$scratch/root/firebird.conf"; done
-export FIREBIRD="$scratch/root" FIREBIRD_LOCK="$scratch/root/lock" FIREBIRD_TMP="$scratch"
-
-# A password made for this run only, passed through the environment.
-ISC_USER=SYSDBA
-ISC_PASSWORD=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
-export ISC_USER ISC_PASSWORD
+trap 'stop_server; rm -rf "$scratch"' EXIT
+port=$(free_port)
+eval "$(PORT=$port "$here/../../scripts/fbroot.sh" "$scratch/root" "$@")"
+one_run_password
 
 # Embedded, before the server starts: the security database with the one
 # user, and the test database with the functions and the table.
@@ -56,8 +31,7 @@ export ISC_USER ISC_PASSWORD
   isql-fb -q -b -i setup.sql
 ) >"$scratch/setup.log" 2>&1 || { cat "$scratch/setup.log"; exit 1; }
 
-"$server" >"$scratch/server.log" 2>&1 &
-server_pid=$!
+start_server "$server" "$scratch/server.log" "$port"
 remote="127.0.0.1/$port:$scratch/load.fdb"
 answers() {
   echo "SELECT 'server answers' FROM RDB\$DATABASE;" | isql-fb -q "$remote" 2>&1 | grep "server answers" >/dev/null

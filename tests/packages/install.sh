@@ -26,13 +26,9 @@ isql=/usr/lib/firebird/$fb_version/bin/isql-fb
 server=/usr/lib/firebird/$fb_version/bin/firebird
 [ -x "$server" ] || server=/usr/sbin/firebird
 
-# A free loopback port away from 3050.
-port=
-for _ in $(seq 1 50); do
-  candidate=$((20000 + RANDOM % 20000))
-  if ! ss -ltn "sport = :$candidate" 2>/dev/null | grep LISTEN >/dev/null; then port=$candidate; break; fi
-done
-[ -n "$port" ] || { echo "no free port found"; exit 1; }
+# shellcheck source=../server.sh
+. "$here/../server.sh"
+port=$(free_port)
 
 # What a DBA sets: the UDF folder allowed.  Firebird takes the first value
 # it reads for a setting, so these go first (Debian 13 sets the port in an
@@ -48,22 +44,14 @@ mv "$conf.new" "$conf"
 
 # A SYSDBA password for this run only, set in the security database
 # embedded before the server starts, and passed through the environment.
-export ISC_USER=SYSDBA
-ISC_PASSWORD=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
-export ISC_PASSWORD
+one_run_password
 security=$(ls /var/lib/firebird/"$fb_version"/system/security*.fdb)
 export FIREBIRD=$fb
 printf "CREATE OR ALTER USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" "$ISC_PASSWORD" |
   "$isql" -q -user SYSDBA "$security" >/tmp/security.log 2>&1 || { cat /tmp/security.log; exit 1; }
 
-"$server" >/tmp/server.log 2>&1 &
-server_pid=$!
-trap 'kill $server_pid 2>/dev/null || true' EXIT
-for _ in $(seq 1 100); do
-  ss -ltn "sport = :$port" | grep LISTEN >/dev/null && break
-  kill -0 $server_pid 2>/dev/null || { echo "server exited"; cat /tmp/server.log; exit 1; }
-  sleep 0.2
-done
+trap stop_server EXIT
+start_server "$server" /tmp/server.log "$port"
 echo "server: $server on 127.0.0.1:$port"
 
 status=0

@@ -31,14 +31,10 @@ cat "$work/firebird.conf" >"$root/firebird.conf"
 # shellcheck disable=SC1091
 . "$root/SYSDBA.password"
 export ISC_USER ISC_PASSWORD
-"$root/bin/firebird" >"$work/server.log" 2>&1 &
-server_pid=$!
-trap 'kill $server_pid 2>/dev/null || true' EXIT
-for _ in $(seq 1 100); do
-  ss -ltn "sport = :3050" | grep LISTEN >/dev/null && break
-  kill -0 $server_pid 2>/dev/null || { echo "server exited"; cat "$work/server.log"; exit 1; }
-  sleep 0.2
-done
+# shellcheck source=../server.sh
+. "$here/../server.sh"
+trap stop_server EXIT
+start_server "$root/bin/firebird" "$work/server.log" 3050
 echo "server: $root/bin/firebird on 127.0.0.1:3050 of its own network namespace"
 
 mkdir -p "$work/data"
@@ -67,7 +63,7 @@ else
   cat "$work/errors.log"; echo "udr module: errors did not come back as expected"; status=1
 fi
 
-kill $server_pid; wait $server_pid 2>/dev/null || true
+stop_server
 echo "== $(basename "$package")/install.sh --uninstall"
 "$package/install.sh" --uninstall | sed 's/^/  /'
 for file in "$root/UDF/morvane.so" "$root/plugins/udr/libmorvane_udr.so" "$root/UDF"; do

@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
-# run.sh MODULE_DIR DECLARE_SQL INPUT EXPECTED OUTPUT_DIR [FIREBIRD_CONF_LINE...]
+# run.sh DECLARE_SQL INPUT EXPECTED OUTPUT_DIR [FIREBIRD_CONF_LINE...]
 # Runs one SQL test file in the embedded engine against a fresh database in
 # which DECLARE_SQL has declared the functions, and diffs what isql prints
-# with EXPECTED.  The output and the diff stay in OUTPUT_DIR.
+# with EXPECTED.  The output and the diff stay in OUTPUT_DIR.  The modules
+# come from UDF_DIR and UDR_DIR (see scripts/fbroot.sh).
 set -euo pipefail
-module_dir=$1 declare_sql=$2 input=$3 expected=$4 output_dir=$5
-shift 5
+declare_sql=$1 input=$2 expected=$3 output_dir=$4
+shift 4
 here=$(cd "$(dirname "$0")" && pwd)
 name=$(basename "$input" .sql)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-"$here/../../scripts/fbroot.sh" "$scratch/root" "$module_dir"
-for line in "$@"; do echo "$line" >>"$scratch/root/firebird.conf"; done
-export FIREBIRD="$scratch/root" FIREBIRD_LOCK="$scratch/root/lock" FIREBIRD_TMP="$scratch"
+eval "$("$here/../../scripts/fbroot.sh" "$scratch/root" "$@")"
 
 {
   echo "SET ECHO OFF;"

@@ -84,6 +84,14 @@ COMMIT;
 CREATE VIEW wide_view (id, ws) AS SELECT id, W_SS(s1, op, s2, s1 || s2, NULL) FROM data;
 COMMIT;
 
+-- Indexes that reach the functions only through a computed column and a
+-- PSQL function (the switch rebuilds them), and one that does not reach
+-- them at all (the switch leaves it alone).
+CREATE INDEX data_computed ON data COMPUTED BY (c_ss);
+CREATE INDEX data_routine ON data COMPUTED BY (later_of(t1, t2));
+CREATE INDEX data_plain ON data COMPUTED BY (UPPER(tag));
+COMMIT;
+
 -- Rows with non-ASCII values, blanks, empty strings, and a NULL in every
 -- operand, each under an operator of its own.
 INSERT INTO data (id, s1, s2, n1, n2, t1, t2, op) VALUES (1, 'abc', 'abd', 1, 2, CAST('2026-01-01 10:00:00' AS TIMESTAMP), CAST('2026-01-01 10:00:00.5' AS TIMESTAMP), '<');

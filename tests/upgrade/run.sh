@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # run.sh BUILD_DIR OUTPUT_DIR - upgrades old databases in place from the
 # legacy module to the UDR module, in the engine that isql-fb belongs to,
-# and checks that every answer stays the same.
+# and checks that every answer stays the same and that switch_to_udr.sql
+# reports exactly what it did.
 #
 # For a UTF8 database in dialect 3 and a WIN1252 database in dialect 1:
 # the fixture declares the functions the legacy way and uses them in every
 # kind of object; answers.sql records every answer through the legacy
-# module; then, with legacy functions off (UdfAccess = None, no legacy
-# module at hand), switch_to_udr.sql switches the database, answers.sql
-# runs again, and the two outputs must be identical; a second switch must
-# change nothing.  A switch that cannot load the UDR module must
-# change nothing either.  On Firebird 3.0 each database is also backed up into
-# OUTPUT_DIR/3.0; on 4.0 those backups are restored with legacy functions
-# off, switched, their indexes activated, and must answer as they did on 3.0.
+# module.  Then, each report compared whole with expected/NAME.txt: the
+# rehearsal; a switch that cannot load the UDR module, one refused while
+# another connection is attached, and one meeting a function another
+# connection holds (each changes nothing, and the other connection goes on);
+# with legacy functions off (UdfAccess = None, no legacy module at hand),
+# the switch; a second switch, which finds nothing.  answers.sql then runs
+# again and must print the same; the declarations left alone are unchanged
+# and still answer through the legacy module.  On Firebird 3.0 each
+# database is also backed up into OUTPUT_DIR/3.0; on 4.0 and 5.0 those
+# backups are restored with legacy functions off, switched, their indexes
+# activated, and must answer as they did on 3.0.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
@@ -25,14 +30,22 @@ rm -rf "$out"
 mkdir -p "$out"
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/legacy" "$scratch/udr"
+other_pid=
+cleanup() {
+  [ -z "$other_pid" ] || kill "$other_pid" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+mkdir -p "$scratch/legacy" "$scratch/udr" "$scratch/empty"
 cp "$build/morvane.so" "$scratch/legacy/"
 cp "$build/libmorvane_udr.so" "$scratch/udr/"
-UDR_DIR="$scratch/udr" "$here/../../scripts/fbroot.sh" "$scratch/root" "$scratch/legacy"
-export FIREBIRD="$scratch/root" FIREBIRD_LOCK="$scratch/root/lock" FIREBIRD_TMP="$scratch"
-legacy_on() { sed -i "s|^UdfAccess = .*|UdfAccess = Restrict $scratch/legacy|" "$FIREBIRD/firebird.conf"; }
-legacy_off() { sed -i "s|^UdfAccess = .*|UdfAccess = None|" "$FIREBIRD/firebird.conf"; }
+# SuperClassic: a second process can attach to the same database, as
+# another connection of a server would.
+engine_root() {  # engine_root UDF_DIR UDR_DIR
+  eval "$(UDF_DIR=$1 UDR_DIR=$2 "$here/../../scripts/fbroot.sh" "$scratch/root" "ServerMode = SuperClassic")"
+}
+legacy_on() { engine_root "$scratch/legacy" "$scratch/udr"; }
+legacy_off() { engine_root "" "$scratch/udr"; }
 isql() { isql-fb -q -user SYSDBA -ch UTF8 "$@"; }
 
 answers() {  # answers DATABASE OUTPUT
@@ -40,19 +53,70 @@ answers() {  # answers DATABASE OUTPUT
     sed -E 's/^(At|After) line [0-9]+ in file .*$/\1 a line of answers.sql/' >"$2"
 }
 
-switch() {  # switch DATABASE REPORT
-  isql -i "$sql/switch_to_udr.sql" "$1" >"$2" 2>&1 || { cat "$2"; echo "switch failed"; return 1; }
-  sed -i 's/ *$//; /^$/d' "$2"
+# switch_to_udr.sql's (or the rehearsal's) report lines, with isql's exit
+# status as a last line; the engine's messages differ between versions.
+report() {  # report SCRIPT DATABASE [TITLE]
+  local status=0
+  echo "== ${3:-$1}"
+  timeout 120 isql-fb -q -user SYSDBA -ch UTF8 -i "$sql/$1" "$2" >"$scratch/report.log" 2>&1 || status=$?
+  sed 's/ *$//' "$scratch/report.log" |
+    grep -E '^(would |will |left alone|committing|committed|refused|rehearsal|nothing to|already|inactive)' || true
+  echo "isql exit status: $([ $status = 0 ] && echo 0 || echo "not 0")"
+  # The engine's reason, from the lines after isql's "Statement failed".
+  sed -n '/^Statement failed/,$p' "$scratch/report.log" | grep -E "in use|not loaded|UDR" |
+    sed -n '1{s/^-//;p}' >"$scratch/report.reason" || true
+}
+
+legacy_count() {  # legacy_count DATABASE
+  echo "SELECT 'legacy ' || COUNT(*) FROM RDB\$FUNCTIONS WHERE RDB\$LEGACY_FLAG = 1;" |
+    isql "$1" | grep -o "legacy [0-9]*"
+}
+
+# The declarations the switch must leave alone, as the catalogue holds
+# them, and a call of the one that can be called here.
+left_alone() {  # left_alone DATABASE
+  { isql "$1" 2>&1 || true; } <<'SQL' | sed 's/ *$//; /^$/d'
+SET HEADING OFF;
+SELECT TRIM(RDB$FUNCTION_NAME) || ' ' || RDB$LEGACY_FLAG || ' ' || TRIM(RDB$MODULE_NAME) || ' ' ||
+       TRIM(RDB$ENTRYPOINT) || ' ' || RDB$RETURN_ARGUMENT
+  FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME STARTING WITH 'X_' ORDER BY 1;
+SELECT 'X_PARAM answers ' || X_PARAM(CAST('2026-01-01 00:00:00' AS TIMESTAMP), '<',
+       CAST('2026-01-02 00:00:00' AS TIMESTAMP), 8) FROM RDB$DATABASE;
+SQL
+}
+
+# Another connection of the same database, fed statements through a pipe.
+other_open() {  # other_open DATABASE
+  rm -f "$scratch/other.in"
+  mkfifo "$scratch/other.in"
+  isql "$1" <"$scratch/other.in" >"$scratch/other.log" 2>&1 &
+  other_pid=$!
+  exec 7>"$scratch/other.in"
+  other "SELECT 'attached' || '.' FROM RDB\$DATABASE;"
+  for _ in $(seq 1 300); do
+    grep -q "attached\." "$scratch/other.log" && return 0
+    sleep 0.1
+  done
+  echo "the other connection did not attach"
+  cat "$scratch/other.log"
+  return 1
+}
+other() { echo "$1" >&7; }
+other_close() {  # other_close: commits, and waits for the connection's end
+  other "COMMIT;"
+  exec 7>&-
+  wait "$other_pid" || true
+  other_pid=
 }
 
 status=0
+fail() { echo "$1"; status=1; }
 same() {  # same WHAT EXPECTED ACTUAL
   if diff -u "$2" "$3" >"$3.diff"; then
-    echo "$1: identical answers ($(grep -c . "$2") lines)"
+    echo "$1: identical ($(grep -c . "$2") lines)"
   else
     cat "$3.diff"
-    echo "$1: answers differ"
-    status=1
+    fail "$1: differs"
   fi
 }
 
@@ -60,62 +124,87 @@ for db in utf8:3 win1252:1; do
   IFS=: read -r charset dialect <<<"$db"
   name="${charset}_dialect$dialect"
   database="$scratch/$name.fdb"
+  reports="$out/$name.reports.txt"
   legacy_on
   {
     echo "SET SQL DIALECT $dialect;"
     echo "CREATE DATABASE '$database' DEFAULT CHARACTER SET $charset;"
     cat "$here/fixture.sql"
+    [ "$dialect" = 1 ] || cat "$here/fixture_dialect3.sql"
   } >"$scratch/create.sql"
   isql -b -i "$scratch/create.sql" >"$scratch/create.log" 2>&1 ||
     { cat "$scratch/create.log"; exit 1; }
   answers "$database" "$out/$name.legacy.out"
-  grep -q "module name or entrypoint" "$out/$name.legacy.out" &&
-    { echo "$name: the legacy module did not answer"; cat "$out/$name.legacy.out" | head; exit 1; }
+  if grep -q "module name or entrypoint" "$out/$name.legacy.out"; then
+    echo "$name: the legacy module did not answer"
+    head "$out/$name.legacy.out"
+    exit 1
+  fi
+  left_alone "$database" >"$out/$name.left_alone.before"
   if [ "$engine" = 3.0 ]; then
     gbak -b -user SYSDBA "$database" "$out/$name.fbk"
   fi
 
-  # With no UDR module where the engine looks, the switch fails
-  # and every declaration stays legacy.
-  sed -i "s|path = $scratch/udr|path = $scratch/empty|" "$FIREBIRD/plugins.conf"
-  mkdir -p "$scratch/empty"
-  if isql -i "$sql/switch_to_udr.sql" "$database" >"$out/$name.failed.txt" 2>&1; then
-    echo "$name: the switch succeeded without the UDR module"; status=1
-  fi
-  legacy_count() {
-    echo "SELECT 'legacy ' || COUNT(*) FROM RDB\$FUNCTIONS WHERE RDB\$LEGACY_FLAG = 1;" |
-      isql "$database" | grep -o "legacy [0-9]*"
-  }
-  if [ "$(legacy_count)" = "legacy 33" ]; then
-    echo "$name: a switch that cannot load the UDR module changes nothing ($(grep -m1 "UDR module not loaded" "$out/$name.failed.txt"))"
-  else
-    echo "$name: a failed switch left $(legacy_count) declarations legacy, not 33"; status=1
-  fi
-  sed -i "s|path = $scratch/empty|path = $scratch/udr|" "$FIREBIRD/plugins.conf"
+  {
+    report rehearse_switch_to_udr.sql "$database"
 
-  legacy_off
-  switch "$database" "$out/$name.switch.txt"
-  echo "== $name on Firebird $engine: switch_to_udr.sql reports"
-  cat "$out/$name.switch.txt"
+    # Failures that must change nothing.
+    engine_root "$scratch/legacy" "$scratch/empty"
+    report switch_to_udr.sql "$database" "switch_to_udr.sql, no UDR module where the engine looks"
+    echo "COMMIT fails: $(cat "$scratch/report.reason"); $(legacy_count "$database")"
+    legacy_on
+
+    other_open "$database"
+    other "INSERT INTO data (id, s1, s2, n1, n2, op) VALUES (100, 'a', 'b', 1, 2, '<');"
+    report switch_to_udr.sql "$database" "switch_to_udr.sql, another connection attached"
+    other_close
+    echo "$(legacy_count "$database"); the other connection's row committed:" \
+      "$(echo "SELECT 'rows ' || COUNT(*) FROM data WHERE id = 100;" | isql "$database" | grep -o "rows [0-9]*")"
+    echo "DELETE FROM data WHERE id = 100; COMMIT;" | isql "$database"
+
+    # With no index to rebuild, a function in use elsewhere: COMMIT fails
+    # at once, and does not wait.
+    for index in DATA_CONTAINS DATA_ORDER DATA_COMPUTED DATA_ROUTINE; do
+      echo "ALTER INDEX $index INACTIVE;"
+    done >"$scratch/inactive.sql"
+    [ "$dialect" = 1 ] || echo 'ALTER INDEX " data blank" INACTIVE;' >>"$scratch/inactive.sql"
+    echo "COMMIT;" >>"$scratch/inactive.sql"
+    isql -i "$scratch/inactive.sql" "$database"
+    other_open "$database"
+    other "SELECT IF_NN(1, '<', 2, 3, 4) FROM RDB\$DATABASE;"
+    report switch_to_udr.sql "$database" "switch_to_udr.sql, IF_NN in use by another connection"
+    other "SELECT 'still answering ' || IF_NN(1, '<', 2, 3, 4) FROM RDB\$DATABASE;"
+    other_close
+    echo "COMMIT fails: $(cat "$scratch/report.reason"); $(legacy_count "$database");" \
+      "the other connection: $(grep -o "still answering [0-9.E+]*" "$scratch/other.log" || echo "no answer")"
+    sed 's/INACTIVE/ACTIVE/' "$scratch/inactive.sql" | isql "$database"
+
+    legacy_off
+    report switch_to_udr.sql "$database"
+    report switch_to_udr.sql "$database" "switch_to_udr.sql again"
+  } >"$reports"
+  echo "== $name on Firebird $engine: what switch_to_udr.sql reported"
+  cat "$reports"
+  same "$name on $engine, the switch's reports" "$here/expected/$name.txt" "$reports"
+
+  answers "$database" "$out/$name.udr.out"
+  same "$name on $engine, answers of the legacy module, then of the UDR module" \
+    "$out/$name.legacy.out" "$out/$name.udr.out"
   # A Windows server's declaration, by full path and in capitals, cannot be
   # called here before the switch; after it, it answers as IF_SS does.
   d_ss=$(echo "SELECT 'D_SS ' || D_SS('cd', '\$', 'abcd', 'inside', 'outside') FROM RDB\$DATABASE;" |
     isql "$database" 2>&1 | grep -o "D_SS [a-z]*" || true)
-  if grep -q "^switched: D_SS (IF_SS" "$out/$name.switch.txt" && [ "$d_ss" = "D_SS inside" ]; then
-    echo "$name: a declaration naming C:\\...\\MORVANE.DLL is switched and answers"
-  else
-    echo "$name: the declaration naming MORVANE.DLL by a Windows path was not switched ($d_ss)"; status=1
+  [ "$d_ss" = "D_SS inside" ] || fail "$name: D_SS, declared with C:\\...\\MORVANE.DLL, answers \"$d_ss\""
+  if [ "$dialect" = 3 ]; then
+    b_ss=$(echo "SELECT 'B_SS ' || \" B_SS\"('a', '=', 'a', 'same', 'other') FROM RDB\$DATABASE;" |
+      isql "$database" 2>&1 | grep -o "B_SS [a-z]*" || true)
+    [ "$b_ss" = "B_SS same" ] || fail "$name: \" B_SS\" answers \"$b_ss\" after the switch"
   fi
-  answers "$database" "$out/$name.udr.out"
-  same "$name on $engine, legacy module then UDR module" "$out/$name.legacy.out" "$out/$name.udr.out"
-  switch "$database" "$out/$name.again.txt"
-  if grep -q "^switched" "$out/$name.again.txt" || ! grep -q "^nothing to switch" "$out/$name.again.txt"; then
-    cat "$out/$name.again.txt"
-    echo "$name: a second switch changed something"
-    status=1
-  else
-    echo "$name: a second switch changes nothing"
-  fi
+  legacy_on
+  left_alone "$database" >"$out/$name.left_alone.after"
+  same "$name on $engine, the declarations left alone, and X_PARAM's answer" \
+    "$out/$name.left_alone.before" "$out/$name.left_alone.after"
+  legacy_off
 
   # The restore path: a 3.0 backup made with the legacy module, restored
   # here with legacy functions off.
@@ -126,8 +215,9 @@ for db in utf8:3 win1252:1; do
     echo "== $name: 3.0 backup restored on $engine with legacy functions off"
     echo "\$ gbak -c -i $(basename "$backup") $(basename "$restored")"
     gbak -c -i -user SYSDBA "$backup" "$restored" 2>&1 | sed 's/^/  /' || true
-    switch "$restored" "$out/$name.restored.switch.txt"
-    grep -c "^switched" "$out/$name.restored.switch.txt" | sed 's/^/switch_to_udr.sql: switched /'
+    report switch_to_udr.sql "$restored" >"$out/$name.restored.txt"
+    same "$name, the switch's report on the restored database" \
+      "$here/expected/$name.restored.txt" "$out/$name.restored.txt"
     echo "\$ isql -i activate_indexes.sql"
     isql -i "$sql/activate_indexes.sql" "$restored" 2>&1 | sed 's/ *$//; /^$/d; s/^/  /'
     # Needed where gbak left the database shut down; with -i it is online.

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# contents.sh OUT_DIR - checks what the release packages in OUT_DIR hold:
+# each Windows zip its two DLLs (checked as PE modules: machine, exports,
+# imports) and the SQL scripts; each Debian package both modules in its
+# Firebird's folders and the SQL scripts.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+out=$1
+scripts="declare.sql drop.sql udr_declare.sql udr_declare_width.sql udr_drop.sql
+         switch_to_udr.sql rehearse_switch_to_udr.sql activate_indexes.sql"
+
+for arch in x86 x64; do
+  zip=$(ls "$out"/morvane-*-windows-$arch.zip)
+  unpacked=$(mktemp -d)
+  unzip -q "$zip" -d "$unpacked"
+  top=$(ls -d "$unpacked"/*)
+  objdump=$([ $arch = x86 ] && echo i686-w64-mingw32-objdump || echo x86_64-w64-mingw32-objdump)
+  cmake -DMODULE="$top/morvane.dll" -DOBJDUMP=$objdump -P tests/check_pe_module.cmake
+  cmake -DMODULE="$top/plugins/udr/morvane_udr.dll" -DOBJDUMP=$objdump \
+    -DNAME=morvane_udr.dll -DEXPECTED=firebird_udr_plugin@1 -P tests/check_pe_module.cmake
+  for file in INSTALL.txt $scripts; do
+    [ "$file" = INSTALL.txt ] || file=sql/$file
+    [ -f "$top/$file" ] || { echo "$zip lacks $file"; exit 1; }
+  done
+  rm -rf "$unpacked"
+  echo "$(basename "$zip"): both DLLs and every script"
+done
+
+for pair in deb12:3.0 deb13:4.0; do
+  IFS=: read -r tag fb <<<"$pair"
+  deb=$(ls "$out"/morvane_*+"$tag"_amd64.deb)
+  deb_files=$(dpkg-deb -c "$deb")
+  for file in "firebird/$fb/UDF/morvane.so" "firebird/$fb/plugins/udr/libmorvane_udr.so" $scripts; do
+    [[ "$file" == */* ]] || file=share/morvane/sql/$file
+    grep -q "$file" <<<"$deb_files" || { echo "$deb lacks $file"; exit 1; }
+  done
+  echo "$(basename "$deb"): both modules in firebird/$fb and every script"
+done
