@@ -4,7 +4,7 @@ containment growth, the engine's cost per row by engine, width and
 character set (several files of one engine: the fastest of each case), and a chart of containment time against the right value's
 length (REPORT.md and containment.png in OUT_DIR).
 
-report.py --readme README.md REPORT.md - puts REPORT.md into the README,
+report.py --readme REFERENCE.md REPORT.md - puts REPORT.md into REFERENCE.md,
 between its benchmark markers."""
 import csv
 import json

@@ -4,7 +4,7 @@
 # 32 KB, and the cost inside the embedded engines of Firebird 3.0, 4.0 and
 # 5.0 (each as scripts/firebird.sh runs it), by width and character set.  Installs what it
 # needs.  The report and chart land in build/bench/results/ and, with
-# --publish, in bench/results/ and the README.  SITTINGS (default 1) runs
+# --publish, in bench/results/ and REFERENCE.md.  SITTINGS (default 1) runs
 # the engine benchmark that many times on each engine, one after the
 # other; the report takes the fastest of each case over all of them.
 set -euo pipefail
@@ -40,5 +40,5 @@ if [ "${1:-}" = --publish ]; then
   rm -f bench/results/engine-*.csv
   cp "$build/results/REPORT.md" "$build/results/containment.png" "$build"/results/engine-*.csv \
     bench/results/
-  /usr/bin/python3 bench/report.py --readme README.md bench/results/REPORT.md
+  /usr/bin/python3 bench/report.py --readme REFERENCE.md bench/results/REPORT.md
 fi

@@ -17,7 +17,9 @@
 # and still answer through the legacy module.  On Firebird 3.0 each
 # database is also backed up into OUTPUT_DIR/3.0; on 4.0 and 5.0 those
 # backups are restored with legacy functions off, switched, their indexes
-# activated, and must answer as they did on 3.0.
+# activated, and must answer as they did on 3.0.  Last, a database whose
+# ON CONNECT trigger calls a legacy function is switched through an
+# attachment that fires no database triggers.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
@@ -228,4 +230,34 @@ for db in utf8:3 win1252:1; do
       "$output/3.0/$name.legacy.out" "$out/$name.restored.out"
   fi
 done
+
+# A database whose ON CONNECT trigger calls a legacy function: with legacy
+# functions off no attachment works, but one that fires no database
+# triggers can switch it, and attachments work again.
+database="$scratch/on_connect.fdb"
+legacy_on
+cat >"$scratch/on_connect.sql" <<SQL
+CREATE DATABASE '$database';
+DECLARE EXTERNAL FUNCTION IF_NN DOUBLE PRECISION, CSTRING(10), DOUBLE PRECISION, DOUBLE PRECISION, DOUBLE PRECISION RETURNS DOUBLE PRECISION BY VALUE ENTRY_POINT 'IF_NN' MODULE_NAME 'morvane';
+CREATE TABLE attachments (answer DOUBLE PRECISION);
+COMMIT;
+SET TERM ^ ;
+CREATE TRIGGER count_attachments ON CONNECT AS
+BEGIN
+  INSERT INTO attachments VALUES (IF_NN(1, '<', 2, 1, 0));
+END^
+SET TERM ; ^
+COMMIT;
+SQL
+isql -b -i "$scratch/on_connect.sql" >"$scratch/create.log" 2>&1 || { cat "$scratch/create.log"; exit 1; }
+legacy_off
+attaches() { echo "SELECT 'attached ' || COUNT(*) FROM attachments;" | isql "$database" 2>&1 | grep -o "attached [0-9]*"; }
+if attaches >/dev/null; then fail "on_connect: attached with legacy functions off before the switch"; fi
+isql -nodbtriggers -i "$sql/switch_to_udr.sql" "$database" >"$scratch/on_connect.log" 2>&1 ||
+  { cat "$scratch/on_connect.log"; fail "on_connect: the switch with -nodbtriggers failed"; }
+if [ "$(attaches)" = "attached 1" ]; then
+  echo "on_connect: switched with -nodbtriggers; the ON CONNECT trigger calls the UDR module"
+else
+  fail "on_connect: no attachment after the switch ($(attaches || true))"
+fi
 exit $status
