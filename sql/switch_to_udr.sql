@@ -58,8 +58,11 @@ EXECUTE BLOCK RETURNS (report VARCHAR(500) CHARACTER SET UTF8) AS
   DECLARE BY_DESCRIPTOR SMALLINT = 2;
   DECLARE BY_REFERENCE_WITH_NULL SMALLINT = 5;  -- declared with NULL
   DECLARE FREE_IT SMALLINT = -1;
-  -- RDB$DEPENDENT_TYPE of an expression index:
+  -- RDB$DEPENDENT_TYPE and RDB$DEPENDED_ON_TYPE:
+  DECLARE TABLE_OBJECT SMALLINT = 0;
+  DECLARE COMPUTED_COLUMN SMALLINT = 3;  -- the domain of its expression
   DECLARE EXPRESSION_INDEX SMALLINT = 6;
+  DECLARE FUNCTION_OBJECT SMALLINT = 15;
   -- A VARCHAR holds at most this many bytes.
   DECLARE VARCHAR_BYTES INTEGER = 32765;
 
@@ -120,8 +123,9 @@ EXECUTE BLOCK RETURNS (report VARCHAR(500) CHARACTER SET UTF8) AS
   END
 
   -- The key under which an object stands in the set of those that reach a
-  -- switched function.  Tables and views are one kind, a column is its
-  -- table's name and its own, a package's header and body are one.
+  -- switched function.  Tables (type 0) and views (1) are one kind, a
+  -- column is its table's name and its own, a package's header (18) and
+  -- body (19) are one; other objects are their type and name.
   DECLARE FUNCTION object_key (object_type SMALLINT, name VARCHAR(63) CHARACTER SET UTF8,
                                field VARCHAR(63) CHARACTER SET UTF8)
     RETURNS VARCHAR(140) CHARACTER SET UTF8 AS
@@ -274,7 +278,7 @@ BEGIN
         'ALTER FUNCTION ' || quoted(fn_name, db_dialect) || ' (' || fn_arguments || ') RETURNS ' ||
         fn_returns || ' EXTERNAL NAME ''morvane_udr!' || fn_entry || '!legacy:' || fn_nulls ||
         ''' ENGINE UDR' || ASCII_CHAR(10);
-      reached = reached || object_key(15, fn_name, NULL);
+      reached = reached || object_key(FUNCTION_OBJECT, fn_name, NULL);
       switched_count = switched_count + 1;
       report = saying(rehearsal, 'would switch: ', 'will switch: ') || fn_name || ' (' || fn_entry ||
                ', NULL keyword by argument: ' || fn_nulls || ')' || fn_notes;
@@ -292,8 +296,8 @@ BEGIN
   -- Everything that reaches a switched function, a step further each pass
   -- until a pass finds nothing new: what calls it (routines, triggers,
   -- views, computed columns, indexes), then what uses those.  A computed
-  -- column's expression is a domain of its own (type 3); the column is
-  -- reached through it.
+  -- column's expression is a domain of its own; the column is reached
+  -- through it.
   reached_before = 0;
   WHILE (CHAR_LENGTH(reached) > reached_before) DO
   BEGIN
@@ -307,9 +311,9 @@ BEGIN
           INTO statement_text DO
       IF (POSITION('|' || statement_text IN reached) = 0) THEN
         reached = reached || statement_text;
-    FOR SELECT object_key(0, TRIM(TRAILING FROM f.RDB$RELATION_NAME), TRIM(TRAILING FROM f.RDB$FIELD_NAME))
+    FOR SELECT object_key(:TABLE_OBJECT, TRIM(TRAILING FROM f.RDB$RELATION_NAME), TRIM(TRAILING FROM f.RDB$FIELD_NAME))
           FROM RDB$RELATION_FIELDS f
-          WHERE POSITION('|' || object_key(3, TRIM(TRAILING FROM f.RDB$FIELD_SOURCE), NULL) IN :reached) > 0
+          WHERE POSITION('|' || object_key(:COMPUTED_COLUMN, TRIM(TRAILING FROM f.RDB$FIELD_SOURCE), NULL) IN :reached) > 0
           INTO statement_text DO
       IF (POSITION('|' || statement_text IN reached) = 0) THEN
         reached = reached || statement_text;
