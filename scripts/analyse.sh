@@ -5,7 +5,12 @@
 # module's glue included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[ $# -le 1 ] || { echo "usage: scripts/analyse.sh [BUILD_DIR]" >&2; exit 2; }
 build=${1:-build/release}
+if [ ! -f "$build/compile_commands.json" ]; then
+  echo "analyse.sh: $build holds no compile_commands.json: configure a build there first" >&2
+  exit 2
+fi
 
 clang-tidy --quiet -p "$build" src/*.cpp
 cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 \
