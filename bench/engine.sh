@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # engine.sh BUILD_DIR OUTPUT.csv - the cost of a call inside the embedded
 # engine that isql-fb belongs to, per row of a stored table of 300,000 rows
-# (strings of 7 to 11 bytes): IF_NN and IF_SS through the legacy module and
+# (strings of 7 to 11 bytes): IF_NN, IF_TT and IF_SS through the legacy module and
 # through the UDR module, beside functions of the same declarations that do
 # nothing (the engine's own floor for such a call) and Firebird's own IIF
 # and POSITION.  Strings at widths 255, 1024, 8191 and 32765, CHARACTER SET
@@ -48,11 +48,14 @@ widths=(255 1024 8191 32765)
   done
   echo "COMMIT;"
   echo "CREATE TABLE k (i INTEGER NOT NULL);"
-  echo "CREATE TABLE bench_rows (x DOUBLE PRECISION, y DOUBLE PRECISION, s VARCHAR(20) CHARACTER SET NONE);"
+  echo "CREATE TABLE bench_rows (x DOUBLE PRECISION, y DOUBLE PRECISION, s VARCHAR(20) CHARACTER SET NONE,"
+  echo "  t TIMESTAMP, u TIMESTAMP);"
   echo "SET TERM ^;"
   echo "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 1000) DO BEGIN INSERT INTO k VALUES (:i); i = i + 1; END END^"
   echo "SET TERM ;^"
-  echo "INSERT INTO bench_rows SELECT a.i, b.i, 'row-' || a.i || '-' || b.i FROM k a CROSS JOIN k b WHERE a.i < $((rows / 1000));"
+  echo "INSERT INTO bench_rows SELECT a.i, b.i, 'row-' || a.i || '-' || b.i,"
+  echo "  DATEADD(a.i SECOND TO TIMESTAMP '2026-01-01 00:00:00'), DATEADD(b.i SECOND TO TIMESTAMP '2026-01-01 00:00:00')"
+  echo "  FROM k a CROSS JOIN k b WHERE a.i < $((rows / 1000));"
   echo "COMMIT;"
 } >"$scratch/setup.sql"
 (cd "$scratch" && isql-fb -q -b -user SYSDBA -i setup.sql) >/dev/null
@@ -69,6 +72,11 @@ add numeric - - legacy_noop "SELECT SUM(NOOP_N(x, '<', y, x, y)) FROM bench_rows
 add numeric - - legacy_morvane "SELECT SUM(IF_NN(x, '<', y, x, y)) FROM bench_rows"
 add numeric - - udr_noop "SELECT COUNT(UN_NN(x, '<', y, x, y)) FROM bench_rows"
 add numeric - - udr_morvane "SELECT SUM(UDR_IF_NN(x, '<', y, x, y)) FROM bench_rows"
+add timestamp - - firebird_iif "SELECT COUNT(IIF(t < u, t, u)) FROM bench_rows"
+add timestamp - - legacy_noop "SELECT COUNT(NOOP_T(t, '<', u, t, u)) FROM bench_rows"
+add timestamp - - legacy_morvane "SELECT COUNT(IF_TT(t, '<', u, t, u)) FROM bench_rows"
+add timestamp - - udr_noop "SELECT COUNT(UN_TT(t, '<', u, t, u)) FROM bench_rows"
+add timestamp - - udr_morvane "SELECT COUNT(UDR_IF_TT(t, '<', u, t, u)) FROM bench_rows"
 add string - - firebird_position "SELECT COUNT(IIF(POSITION('-7' IN s) > 0, s, NULL)) FROM bench_rows"
 for w in "${widths[@]}"; do
   for cs in NONE UTF8; do

@@ -1,6 +1,6 @@
--- engine_declare.sql - the do-nothing numeric functions of both modules and
--- the UDR module's IF_NN under a name of its own, beside morvane's legacy
--- ones.
+-- engine_declare.sql - the do-nothing numeric and timestamp functions of
+-- both modules and the UDR module's IF_NN and IF_TT under names of their
+-- own, beside morvane's legacy ones.
 DECLARE EXTERNAL FUNCTION NOOP_N
   DOUBLE PRECISION NULL, CSTRING(255) CHARACTER SET NONE NULL, DOUBLE PRECISION NULL,
   DOUBLE PRECISION NULL, DOUBLE PRECISION NULL
@@ -16,4 +16,19 @@ CREATE FUNCTION UDR_IF_NN (
   then_value DOUBLE PRECISION, else_value DOUBLE PRECISION)
   RETURNS DOUBLE PRECISION
   EXTERNAL NAME 'morvane_udr!IF_NN' ENGINE UDR;
+DECLARE EXTERNAL FUNCTION NOOP_T
+  TIMESTAMP NULL, CSTRING(255) CHARACTER SET NONE NULL, TIMESTAMP NULL,
+  TIMESTAMP NULL, TIMESTAMP NULL
+  RETURNS TIMESTAMP
+  ENTRY_POINT 'NOOP_T' MODULE_NAME 'morvane_noop';
+CREATE FUNCTION UN_TT (
+  left_value TIMESTAMP, op VARCHAR(255) CHARACTER SET NONE, right_value TIMESTAMP,
+  then_value TIMESTAMP, else_value TIMESTAMP)
+  RETURNS TIMESTAMP
+  EXTERNAL NAME 'morvane_noop_udr!NOOP' ENGINE UDR;
+CREATE FUNCTION UDR_IF_TT (
+  left_value TIMESTAMP, op VARCHAR(255) CHARACTER SET NONE, right_value TIMESTAMP,
+  then_value TIMESTAMP, else_value TIMESTAMP)
+  RETURNS TIMESTAMP
+  EXTERNAL NAME 'morvane_udr!IF_TT' ENGINE UDR;
 COMMIT;

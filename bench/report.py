@@ -31,19 +31,22 @@ def engine_tables(paths, add):
     engines = sorted({r["engine"] for r in rows})
     add("### Inside the embedded engines, per row of a stored table")
     add("")
-    add("Numbers (`IF_NN`), us per row:")
-    add("")
-    add("| engine | Firebird's IIF | legacy do-nothing | legacy IF_NN | UDR do-nothing | UDR IF_NN "
-        "| UDR / its do-nothing | UDR / legacy |")
-    add("|---|---:|---:|---:|---:|---:|---:|---:|")
-    for e in engines:
-        c = {k[4]: v for k, v in cost.items() if k[0] == e and k[1] == "numeric"}
-        if not c:
+    for family, title, function in (("numeric", "Numbers", "IF_NN"), ("timestamp", "Timestamps", "IF_TT")):
+        if not any(k[1] == family for k in cost):
             continue
-        add(f"| {e} | {c['firebird_iif']:.2f} | {c['legacy_noop']:.2f} | {c['legacy_morvane']:.2f} "
-            f"| {c['udr_noop']:.2f} | {c['udr_morvane']:.2f} "
-            f"| {c['udr_morvane'] / c['udr_noop']:.2f} | {c['udr_morvane'] / c['legacy_morvane']:.2f} |")
-    add("")
+        add(f"{title} (`{function}`), us per row:")
+        add("")
+        add(f"| engine | Firebird's IIF | legacy do-nothing | legacy {function} | UDR do-nothing "
+            f"| UDR {function} | UDR / its do-nothing | UDR / legacy |")
+        add("|---|---:|---:|---:|---:|---:|---:|---:|")
+        for e in engines:
+            c = {k[4]: v for k, v in cost.items() if k[0] == e and k[1] == family}
+            if not c:
+                continue
+            add(f"| {e} | {c['firebird_iif']:.2f} | {c['legacy_noop']:.2f} | {c['legacy_morvane']:.2f} "
+                f"| {c['udr_noop']:.2f} | {c['udr_morvane']:.2f} "
+                f"| {c['udr_morvane'] / c['udr_noop']:.2f} | {c['udr_morvane'] / c['legacy_morvane']:.2f} |")
+        add("")
     add("Strings (`IF_SS`, all five arguments and the result declared at the width and character "
         "set shown), us per row; Firebird's own `POSITION`: " +
         ", ".join(f"{cost[(e, 'string', '-', '-', 'firebird_position')]:.2f} on {e}"
