@@ -124,12 +124,16 @@ EXECUTE BLOCK RETURNS (report VARCHAR(500) CHARACTER SET UTF8) AS
 
   -- The key under which an object stands in the set of those that reach a
   -- switched function.  Tables (type 0) and views (1) are one kind, a
-  -- column is its table's name and its own, a package's header (18) and
-  -- body (19) are one; other objects are their type and name.
+  -- column is its table's name and its own; a package's header (18), body
+  -- (19) and routines (named with the package) are one; other objects are
+  -- their type and name.
   DECLARE FUNCTION object_key (object_type SMALLINT, name VARCHAR(63) CHARACTER SET UTF8,
-                               field VARCHAR(63) CHARACTER SET UTF8)
+                               field VARCHAR(63) CHARACTER SET UTF8,
+                               package VARCHAR(63) CHARACTER SET UTF8 = NULL)
     RETURNS VARCHAR(140) CHARACTER SET UTF8 AS
   BEGIN
+    IF (package IS NOT NULL) THEN
+      RETURN 'package:' || package || '|';
     IF (object_type IN (0, 1)) THEN
       RETURN 'relation:' || name || COALESCE('.' || field, '') || '|';
     IF (object_type IN (18, 19)) THEN
@@ -305,7 +309,7 @@ BEGIN
     FOR SELECT DISTINCT object_key(d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME), NULL)
           FROM RDB$DEPENDENCIES d
           WHERE POSITION('|' || object_key(d.RDB$DEPENDED_ON_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME),
-                                    NULL) IN :reached) > 0
+                                    NULL, TRIM(TRAILING FROM d.RDB$PACKAGE_NAME)) IN :reached) > 0
              OR POSITION('|' || object_key(d.RDB$DEPENDED_ON_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME),
                                     TRIM(TRAILING FROM d.RDB$FIELD_NAME)) IN :reached) > 0
           INTO statement_text DO

@@ -84,11 +84,27 @@ COMMIT;
 CREATE VIEW wide_view (id, ws) AS SELECT id, W_SS(s1, op, s2, s1 || s2, NULL) FROM data;
 COMMIT;
 
--- Indexes that reach the functions only through a computed column and a
--- PSQL function (the switch rebuilds them), and one that does not reach
--- them at all (the switch leaves it alone).
+SET TERM ^ ;
+CREATE PACKAGE data_kinds AS
+BEGIN
+  FUNCTION kind (s VARCHAR(20)) RETURNS VARCHAR(10);
+END^
+CREATE PACKAGE BODY data_kinds AS
+BEGIN
+  FUNCTION kind (s VARCHAR(20)) RETURNS VARCHAR(10) AS
+  BEGIN
+    RETURN IF_SS('a', '$', s, 'has an a', 'no a');
+  END
+END^
+SET TERM ; ^
+COMMIT;
+
+-- Indexes that reach the functions only through a computed column, a PSQL
+-- function and a package's function (the switch rebuilds them), and one
+-- that does not reach them at all (the switch leaves it alone).
 CREATE INDEX data_computed ON data COMPUTED BY (c_ss);
 CREATE INDEX data_routine ON data COMPUTED BY (later_of(t1, t2));
+CREATE INDEX data_package ON data COMPUTED BY (data_kinds.kind(s1));
 CREATE INDEX data_plain ON data COMPUTED BY (UPPER(tag));
 COMMIT;
 

@@ -166,7 +166,7 @@ for db in utf8:3 win1252:1; do
 
     # With no index to rebuild, a function in use elsewhere: COMMIT fails
     # at once, and does not wait.
-    for index in DATA_CONTAINS DATA_ORDER DATA_COMPUTED DATA_ROUTINE; do
+    for index in DATA_CONTAINS DATA_ORDER DATA_COMPUTED DATA_ROUTINE DATA_PACKAGE; do
       echo "ALTER INDEX $index INACTIVE;"
     done >"$scratch/inactive.sql"
     [ "$dialect" = 1 ] || echo 'ALTER INDEX " data blank" INACTIVE;' >>"$scratch/inactive.sql"
