@@ -92,6 +92,7 @@ EXECUTE BLOCK RETURNS (report VARCHAR(500) CHARACTER SET UTF8) AS
   DECLARE switched_count INTEGER = 0;
   DECLARE reached BLOB SUB_TYPE TEXT CHARACTER SET UTF8 = '|';
   DECLARE reached_before INTEGER;
+  DECLARE found_key VARCHAR(140) CHARACTER SET UTF8;
   DECLARE idx_name VARCHAR(63) CHARACTER SET UTF8;
   DECLARE idx_inactive SMALLINT;
   DECLARE rebuild_count INTEGER = 0;
@@ -312,15 +313,15 @@ BEGIN
                                     NULL, TRIM(TRAILING FROM d.RDB$PACKAGE_NAME)) IN :reached) > 0
              OR POSITION('|' || object_key(d.RDB$DEPENDED_ON_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME),
                                     TRIM(TRAILING FROM d.RDB$FIELD_NAME)) IN :reached) > 0
-          INTO statement_text DO
-      IF (POSITION('|' || statement_text IN reached) = 0) THEN
-        reached = reached || statement_text;
+          INTO found_key DO
+      IF (POSITION('|' || found_key IN reached) = 0) THEN
+        reached = reached || found_key;
     FOR SELECT object_key(:TABLE_OBJECT, TRIM(TRAILING FROM f.RDB$RELATION_NAME), TRIM(TRAILING FROM f.RDB$FIELD_NAME))
           FROM RDB$RELATION_FIELDS f
           WHERE POSITION('|' || object_key(:COMPUTED_COLUMN, TRIM(TRAILING FROM f.RDB$FIELD_SOURCE), NULL) IN :reached) > 0
-          INTO statement_text DO
-      IF (POSITION('|' || statement_text IN reached) = 0) THEN
-        reached = reached || statement_text;
+          INTO found_key DO
+      IF (POSITION('|' || found_key IN reached) = 0) THEN
+        reached = reached || found_key;
   END
 
   FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME), COALESCE(i.RDB$INDEX_INACTIVE, 0)
