@@ -9,6 +9,7 @@
 # the fastest of five runs, taken in turns so that a slow spell of the
 # machine falls on every case alike.
 set -euo pipefail
+unset CDPATH
 build=$(cd "$1" && pwd)
 output=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)

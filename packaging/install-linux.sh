@@ -6,6 +6,7 @@
 # line that allows the legacy module is printed instead.  Safe to run again.
 # With --uninstall, removes what it put there.
 set -eu
+unset CDPATH
 
 usage() {
   echo "usage: install.sh [--uninstall] [FIREBIRD_ROOT]   (default FIREBIRD_ROOT: /opt/firebird)" >&2
@@ -19,6 +20,11 @@ case "${1:-}" in
   -*) echo "install.sh: unknown option $1" >&2; usage ;;
 esac
 [ $# -le 1 ] || usage
+# An empty name (an unset variable) would otherwise mean /opt/firebird.
+if [ $# -eq 1 ] && [ -z "$1" ]; then
+  echo "install.sh: FIREBIRD_ROOT is empty: name the server's folder, or give none for /opt/firebird" >&2
+  usage
+fi
 root=${1:-/opt/firebird}
 here=$(cd "$(dirname "$0")" && pwd)
 

@@ -4,6 +4,7 @@
 # cppcheck; any finding fails.  Both see every file of src/, the UDR
 # module's glue included.
 set -euo pipefail
+unset CDPATH
 cd "$(dirname "$0")/.."
 [ $# -le 1 ] || { echo "usage: scripts/analyse.sh [BUILD_DIR]" >&2; exit 2; }
 build=${1:-build/release}

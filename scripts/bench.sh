@@ -8,6 +8,7 @@
 # the engine benchmark that many times on each engine, one after the
 # other; the report takes the fastest of each case over all of them.
 set -euo pipefail
+unset CDPATH
 cd "$(dirname "$0")/.."
 case "${1:-}" in
   "" | --publish) ;;

@@ -18,18 +18,34 @@
 # so servers started inside must bind loopback ports only; with --net the
 # run has a network namespace of its own with only the loopback device up.
 set -euo pipefail
+unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
+
+usage() {
+  echo "usage: debian_root.sh [--packages P,Q] [--prepare CMD] [--key TEXT] [--net] [--bind DIR]... RELEASE COMMAND..." >&2
+  exit 2
+}
+# An option's value follows it, and is no option itself.
+needs_value() {  # needs_value "$@": the option, then what follows it
+  if [ $# -lt 2 ] || [[ "$2" == --* ]]; then
+    echo "debian_root.sh: $1 needs a value" >&2
+    usage
+  fi
+}
 
 packages="" prepare="" key_text="" net=false binds=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --packages) packages=$2; shift 2 ;;
-    --prepare) prepare=$2; shift 2 ;;
-    --key) key_text=$2; shift 2 ;;
+    --packages) needs_value "$@"; packages=$2; shift 2 ;;
+    --prepare) needs_value "$@"; prepare=$2; shift 2 ;;
+    --key) needs_value "$@"; key_text=$2; shift 2 ;;
     --net) net=true; shift ;;
-    --bind) binds+=("$(cd "$2" && pwd)"); shift 2 ;;
+    --bind)
+      needs_value "$@"
+      if [ -z "$2" ] || [ ! -d "$2" ]; then echo "debian_root.sh: --bind '$2' is no folder" >&2; exit 2; fi
+      binds+=("$(cd "$2" && pwd)"); shift 2 ;;
     --*) [ "$1" = --inside ] && break
-      echo "debian_root.sh: unknown option $1" >&2; exit 2 ;;
+      echo "debian_root.sh: unknown option $1" >&2; usage ;;
     *) break ;;
   esac
 done
@@ -50,10 +66,7 @@ if [ "${1:-}" = "--inside" ]; then
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 fi
 
-[ $# -ge 2 ] || {
-  echo "usage: debian_root.sh [--packages P,Q] [--prepare CMD] [--key TEXT] [--net] [--bind DIR]... RELEASE COMMAND..." >&2
-  exit 2
-}
+[ $# -ge 2 ] || usage
 release=$1
 shift
 [ "$(id -u)" -eq 0 ] || { echo "debian_root.sh: must run as root (chroot, mounts)" >&2; exit 1; }

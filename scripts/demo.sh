@@ -4,6 +4,7 @@
 # folder that is removed after.
 # Installs what it needs (Firebird 3.0 and build tools) from Debian's archive.
 set -euo pipefail
+unset CDPATH
 cd "$(dirname "$0")/.."
 [ $# -eq 0 ] || { echo "usage: scripts/demo.sh (it takes no options)" >&2; exit 2; }
 

@@ -20,7 +20,8 @@
 # Each FIREBIRD_CONF_LINE is added to firebird.conf as it is.  Run again on
 # the same ROOT with other settings, it rewrites both files.
 set -euo pipefail
-[ $# -ge 1 ] || { echo "usage: fbroot.sh ROOT [FIREBIRD_CONF_LINE...]" >&2; exit 2; }
+unset CDPATH
+if [ $# -lt 1 ] || [ -z "$1" ]; then echo "usage: fbroot.sh ROOT [FIREBIRD_CONF_LINE...]" >&2; exit 2; fi
 root=$1
 shift
 engine=${FIREBIRD_ENGINE_DIR:-/usr/lib/x86_64-linux-gnu/firebird/3.0}

@@ -17,6 +17,7 @@
 # here on Debian 12 load unchanged there.
 #   scripts/firebird.sh 5.0 ctest --test-dir build/release -L engine
 set -euo pipefail
+unset CDPATH
 cd "$(dirname "$0")/.."
 [ $# -ge 2 ] || { echo "usage: firebird.sh 3.0|4.0|5.0 COMMAND... | firebird.sh 5.0 --tarball" >&2; exit 2; }
 version=$1

@@ -8,6 +8,7 @@
 # modules carry their C++ runtime and need nothing newer than glibc 2.17.  A package whose
 # module cannot be built stops the run.  Installs the toolchains it needs.
 set -euo pipefail
+unset CDPATH
 cd "$(dirname "$0")/.."
 [ $# -eq 0 ] || { echo "usage: scripts/package.sh (it takes no options)" >&2; exit 2; }
 

@@ -18,6 +18,7 @@
 #    Linux tarball by its install.sh on Firebird 5.0, where both modules
 #    must answer through that server.
 set -euo pipefail
+unset CDPATH
 cd "$(dirname "$0")/.."
 [ $# -eq 0 ] || { echo "usage: scripts/test.sh (it takes no options)" >&2; exit 2; }
 

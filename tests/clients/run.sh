@@ -6,6 +6,7 @@
 # driver is installed (as in the roots of other Firebird versions), says so
 # and passes.
 set -euo pipefail
+unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 cases_program=$1 database=$2 module=$3
 php_ok=false perl_ok=false

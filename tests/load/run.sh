@@ -6,6 +6,7 @@
 # from UDF_DIR and UDR_DIR (see scripts/fbroot.sh).  With CLIENT_CASES
 # naming the case-table program, the client-driver test runs there too.
 set -euo pipefail
+unset CDPATH
 declare_sql=$1 client=$2 seconds=$3 mode=$4
 shift 4
 here=$(cd "$(dirname "$0")" && pwd)

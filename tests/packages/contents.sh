@@ -4,6 +4,7 @@
 # imports) and the SQL scripts; each Debian package both modules in its
 # Firebird's folders and the SQL scripts.
 set -euo pipefail
+unset CDPATH
 cd "$(dirname "$0")/../.."
 out=$1
 scripts="declare.sql drop.sql udr_declare.sql udr_declare_width.sql udr_drop.sql

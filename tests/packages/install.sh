@@ -5,6 +5,7 @@
 # made for this run, declares the functions over TCP with each module's
 # script from the package, and calls all nine through each module.
 set -euo pipefail
+unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 deb=$1
 

@@ -6,6 +6,7 @@
 # with the tarball's scripts over TCP and calls all nine through each
 # module; then uninstalls.
 set -euo pipefail
+unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 root=/opt/firebird
 work=$(mktemp -d)

@@ -5,6 +5,7 @@
 # modules answer through that release's own server over TCP.  The tests
 # folder is bound into the root: install.sh uses its server helper.
 set -euo pipefail
+unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 deb=$(realpath "$1")
 release=$2

@@ -5,6 +5,7 @@
 # its own installer (scripts/firebird.sh 5.0), installs it with its own
 # install.sh as a DBA would and calls all nine through both modules.
 set -euo pipefail
+unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 tarball=$(realpath "$1")
 

@@ -5,6 +5,7 @@
 # with EXPECTED.  The output and the diff stay in OUTPUT_DIR.  The modules
 # come from UDF_DIR and UDR_DIR (see scripts/fbroot.sh).
 set -euo pipefail
+unset CDPATH
 declare_sql=$1 input=$2 expected=$3 output_dir=$4
 shift 4
 here=$(cd "$(dirname "$0")" && pwd)

@@ -21,6 +21,7 @@
 # ON CONNECT trigger calls a legacy function is switched through an
 # attachment that fires no database triggers.
 set -euo pipefail
+unset CDPATH
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
 output=$(cd "$2" && pwd)
