@@ -16,7 +16,8 @@
 #  - the release packages, checked for what they must hold, each .deb
 #    installed with apt-get into a clean root of its Debian release, and the
 #    Linux tarball by its install.sh on Firebird 5.0, where both modules
-#    must answer through that server.
+#    must answer through that server and the DBA's restore, switch and
+#    index build of its INSTALL.txt must work as written.
 set -euo pipefail
 unset CDPATH
 cd "$(dirname "$0")/.."

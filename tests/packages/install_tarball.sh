@@ -1,44 +1,73 @@
 #!/usr/bin/env bash
 # install_tarball.sh TARBALL - runs inside a root where Firebird 5.0 was
 # installed into /opt/firebird by its own installer, in a network namespace
-# of its own: installs TARBALL with its install.sh, allows the legacy module
-# with the line install.sh prints, starts the server, declares the functions
-# with the tarball's scripts over TCP and calls all nine through each
-# module; then uninstalls.
+# of its own: installs TARBALL with its install.sh (which refuses what is no
+# server folder, an empty name, and a CDPATH that names another folder),
+# starts the server as the installer set it up (as the user firebird, with
+# the installer's SYSDBA password), allows the legacy module with the line
+# install.sh prints and restarts it, declares the functions with the
+# tarball's scripts over TCP and calls all nine through each module; then
+# the DBA's path of INSTALL.txt (dba_path.sh), and uninstalls.
 set -euo pipefail
 unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 root=/opt/firebird
 work=$(mktemp -d)
+# The server, running as firebird, reaches the databases below this folder.
+chmod 755 "$work"
 tar -xzf "$1" -C "$work"
 package=$(ls -d "$work"/morvane-*)
+installed=("$root/UDF/morvane.so" "$root/plugins/udr/libmorvane_udr.so")
 
-echo "== $(basename "$package")/install.sh on a folder that is no Firebird server"
-if "$package/install.sh" "$work" >"$work/refused.log" 2>&1; then
-  echo "install.sh took $work"; exit 1
+refused() {  # refused ARGUMENTS...: install.sh must fail, and say why
+  if "$package/install.sh" "$@" >"$work/refused.log" 2>&1; then
+    echo "install.sh did not refuse: $(printf "'%s' " "$@")"; exit 1
+  fi
+  sed -n '1s/^/  /p' "$work/refused.log"
+}
+echo "== $(basename "$package")/install.sh refuses a folder that is no Firebird server, and an empty name"
+refused "$work"
+refused ""
+for file in "${installed[@]}"; do
+  [ ! -e "$file" ] || { echo "install.sh put $file there while refusing"; exit 1; }
+done
+
+# The server's folder named from /opt while CDPATH names a folder that
+# holds another server-like firebird/: the one named is used.  Then again.
+echo "== $(basename "$package")/install.sh firebird in /opt with CDPATH set, then install.sh again"
+mkdir -p "$work/decoy/firebird/plugins"
+: >"$work/decoy/firebird/plugins/libEngine13.so"
+(cd /opt && CDPATH="$work/decoy" "$package/install.sh" firebird) >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; exit 1; }
+for file in "${installed[@]}"; do
+  [ -e "$file" ] || { echo "install.sh firebird in /opt, with CDPATH set, did not install $file"; exit 1; }
+done
+if [ -e "$work/decoy/firebird/UDF" ] || [ -e "$work/decoy/firebird/plugins/udr" ]; then
+  echo "install.sh wrote into the folder CDPATH names"; exit 1
 fi
-sed 's/^/  /' "$work/refused.log"
-
-echo "== $(basename "$package")/install.sh, twice"
-"$package/install.sh" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
 "$package/install.sh" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
 sed 's/^/  /' "$work/install.log"
+echo "== install.sh --uninstall \"\" refused"
+refused --uninstall ""
+for file in "${installed[@]}"; do
+  [ -e "$file" ] || { echo "install.sh --uninstall \"\" removed $file"; exit 1; }
+done
+
+# The installer's SYSDBA password, passed as INSTALL.txt says.
+# shellcheck disable=SC1091
+. "$root/SYSDBA.password"
+export ISC_USER ISC_PASSWORD
+# shellcheck source=tarball_server.sh
+. "$here/tarball_server.sh"
+server start
 line=$(grep -E '^  UdfAccess = ' "$work/install.log" | sed 's/^ *//')
 # What the DBA does with the line: first in firebird.conf, then restart.
 { echo "$line"; cat "$root/firebird.conf"; } >"$work/firebird.conf"
 cat "$work/firebird.conf" >"$root/firebird.conf"
+server restart
+echo "server: the installer's, as user $(ps -o user= -C firebird | sort -u | paste -sd ' '), on 127.0.0.1:3050 of its own network namespace"
 
-# The installer's own SYSDBA password file, as its users read it.
-# shellcheck disable=SC1091
-. "$root/SYSDBA.password"
-export ISC_USER ISC_PASSWORD
-# shellcheck source=../server.sh
-. "$here/../server.sh"
-trap stop_server EXIT
-start_server "$root/bin/firebird" "$work/server.log" 3050
-echo "server: $root/bin/firebird on 127.0.0.1:3050 of its own network namespace"
-
-mkdir -p "$work/data"
+install -d -o firebird -g firebird "$work/data"
 # shellcheck source=calls.sh
 . "$here/calls.sh"
 status=0
@@ -64,7 +93,9 @@ else
   cat "$work/errors.log"; echo "udr module: errors did not come back as expected"; status=1
 fi
 
-stop_server
+"$here/dba_path.sh" "$package/sql" "$work" || status=1
+
+server stop
 echo "== $(basename "$package")/install.sh --uninstall"
 "$package/install.sh" --uninstall | sed 's/^/  /'
 for file in "$root/UDF/morvane.so" "$root/plugins/udr/libmorvane_udr.so" "$root/UDF"; do

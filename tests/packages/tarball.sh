@@ -3,7 +3,8 @@
 # the C library, nothing of it newer than glibc 2.17, and export only their
 # entry points; then, on Firebird 5.0 installed from its release tarball by
 # its own installer (scripts/firebird.sh 5.0), installs it with its own
-# install.sh as a DBA would and calls all nine through both modules.
+# install.sh as a DBA would, calls all nine through both modules, and
+# follows the DBA's path of its INSTALL.txt (install_tarball.sh).
 set -euo pipefail
 unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
