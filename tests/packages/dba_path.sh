@@ -11,8 +11,8 @@
 #  - Restored through the server without -i, gbak fails to build the index
 #    and leaves the database shut down: gstat -h shows it, gfix -online
 #    opens it, and gstat -h shows that too.
-#  - Restored through the server with -i, switched with switch_to_udr.sql
-#    and its indexes built with activate_indexes.sql: the index is active,
+#  - Restored through the server with -i, rehearsed and switched with
+#    switch_to_udr.sql, and its indexes built with activate_indexes.sql: the index is active,
 #    a query uses it, and it refuses a duplicate key.
 set -euo pipefail
 unset CDPATH
@@ -82,6 +82,7 @@ echo "    $online"
 run "$fb/gbak" -c -i "$work/old.fbk" "127.0.0.1:$data/restored.fdb"
 owner=$(stat -c '%U:%G' "$data/restored.fdb")
 if [ "$owner" = firebird:firebird ]; then echo "    $owner"; else fail "restored through the server, the file is $owner's"; fi
+run "$fb/isql" -i "$sql/rehearse_switch_to_udr.sql" "127.0.0.1:$data/restored.fdb" | grep -E '^\$|rehearsal' || true
 run "$fb/isql" -i "$sql/switch_to_udr.sql" "127.0.0.1:$data/restored.fdb" | grep -E '^\$|committed' || true
 run "$fb/isql" -i "$sql/activate_indexes.sql" "127.0.0.1:$data/restored.fdb"
 database=127.0.0.1:$data/restored.fdb
