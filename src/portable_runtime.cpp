@@ -1,14 +1,16 @@
 // portable_runtime.cpp - what a module with the C++ and GCC runtimes linked
 // in (MORVANE_STATIC_RUNTIME) takes from here instead of from a C library
 // newer than the servers it must load on.  The runtimes of this toolchain
-// were built against a recent glibc and ask it for four things that glibc
-// 2.17, the oldest C library a Firebird 3.0 to 5.0 server still runs on,
-// lacks or keeps under other versions; each is given here in a form that
-// only needs what 2.17 has.  Everything here is hidden: the module still
-// exports nothing but its entry point.
+// were built against a recent glibc and ask it for four things that the
+// libc.so.6 of glibc 2.17, the oldest C library a Firebird 3.0 to 5.0
+// server still runs on, lacks or keeps under other versions; each is given
+// here in a form that only needs what libc.so.6 of 2.17 has, so that the
+// module loads into any process, whatever else it has loaded.  Everything
+// here is hidden: the module still exports nothing but its entry point.
 #include <link.h>
 #include <pthread.h>
 
+#include <cerrno>
 #include <cstdint>
 
 extern "C" {
@@ -75,23 +77,41 @@ int MorvaneFindObject(void* pc, MorvaneFoundObject* found) {
   return dl_iterate_phdr(Visit, &search) == 1 ? 0 : -1;
 }
 
-// The unwinder's use of threads, bound to the versions that glibc had
-// before 2.34 moved them into libc (where it keeps these versions too).
-int morvane_pthread_once(pthread_once_t*, void (*)());
-int morvane_pthread_key_create(pthread_key_t*, void (*)(void*));
-__asm__(".symver morvane_pthread_once, pthread_once@GLIBC_2.2.5");
-__asm__(".symver morvane_pthread_key_create, __pthread_key_create@GLIBC_2.2.5");
-
-// The names are the ones the linker's --wrap gives.
+// The unwinder's use of threads.  Before glibc 2.34 pthread_once and
+// __pthread_key_create live in libpthread, which a process need not have
+// loaded (an embedded Firebird client, a program that only dlopens the
+// module), so the module takes neither from the C library.  The names are
+// the ones the linker's --wrap gives the runtimes' calls.
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
-__attribute__((visibility("hidden"))) int __wrap_pthread_once(pthread_once_t* once,
-                                                              void (*init)()) {
-  return morvane_pthread_once(once, init);
+
+// The runtimes read only the address of this one: their test that the
+// process may have threads, which a server always has.  Nothing calls it;
+// were anything to, it gets the error of a process out of keys, which its
+// caller must handle anyway.
+__attribute__((visibility("hidden"))) int __wrap___pthread_key_create(pthread_key_t* /*key*/,
+                                                                      void (* /*destroy*/)(void*)) {
+  return EAGAIN;
 }
 
-__attribute__((visibility("hidden"))) int __wrap___pthread_key_create(pthread_key_t* key,
-                                                                      void (*destroy)(void*)) {
-  return morvane_pthread_key_create(key, destroy);
+// Runs INIT once per ONCE (PTHREAD_ONCE_INIT: 0), and returns to every
+// caller only after it has finished.  The lock is the C library's own
+// mutex, which every glibc has in libc.so.6 (before 2.34 a stand-in there
+// that locks nothing until libpthread is loaded, and a process without
+// libpthread has one thread).  One lock serves every ONCE: the unwinder's
+// is the only one, and its INIT calls nothing of this.
+// NOLINTNEXTLINE(readability-non-const-parameter): written by the atomic store
+__attribute__((visibility("hidden"))) int __wrap_pthread_once(pthread_once_t* once,
+                                                              void (*init)()) {
+  constexpr pthread_once_t kDone = 1;
+  if (__atomic_load_n(once, __ATOMIC_ACQUIRE) == kDone) return 0;
+  static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+  pthread_mutex_lock(&lock);
+  if (__atomic_load_n(once, __ATOMIC_RELAXED) != kDone) {
+    init();
+    __atomic_store_n(once, kDone, __ATOMIC_RELEASE);
+  }
+  pthread_mutex_unlock(&lock);
+  return 0;
 }
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
