@@ -17,7 +17,10 @@
 #    installed with apt-get into a clean root of its Debian release, and the
 #    Linux tarball by its install.sh on Firebird 5.0, where both modules
 #    must answer through that server and the DBA's restore, switch and
-#    index build of its INSTALL.txt must work as written.
+#    index build of its INSTALL.txt must work as written, and on Debian 11's
+#    Firebird 3.0 (glibc 2.31), where they must also load into an embedded
+#    program that has only libfbclient and a program that has only the C
+#    library.
 set -euo pipefail
 unset CDPATH
 cd "$(dirname "$0")/.."
@@ -90,7 +93,7 @@ else
   skipped+=("the packager's build against Firebird 5.0's headers")
 fi
 run_suite sanitize -DMORVANE_SANITIZE=address,undefined
-run_suite tsan -DMORVANE_SANITIZE=thread -- -R threads_test
+run_suite tsan -DMORVANE_SANITIZE=thread -- -R 'threads_test|portable_runtime_test'
 
 echo "== valgrind memcheck over the unit tests"
 for program in build/release/tests/*_test; do
@@ -118,6 +121,8 @@ for pair in deb12:bookworm deb13:trixie; do
   echo "== $deb installed on Debian $release"
   tests/packages/run.sh "$deb" "$release"
 done
+echo "== out/morvane-*-linux-x86_64.tar.gz on Debian 11 (glibc 2.31) with its Firebird 3.0"
+tests/packages/tarball_debian11.sh out/morvane-*-linux-x86_64.tar.gz
 echo "== out/morvane-*-linux-x86_64.tar.gz on Firebird 5.0 from its release tarball"
 if [ -n "$firebird5" ]; then
   tests/packages/tarball.sh out/morvane-*-linux-x86_64.tar.gz

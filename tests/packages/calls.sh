@@ -3,6 +3,8 @@
 # a running server, declares the functions with that module's script from
 # SQL_DIR, calls all nine (calls.sql) and compares the answers with
 # calls.out.  Returns non-zero when either module answers otherwise.
+# call_udr_errors ISQL DATABASE then raises errors through the UDR module
+# in DATABASE, declared by call_both_modules.
 call_both_modules() {
   local isql=$1 prefix=$2 sql_dir=$3 module script database engine status=0
   local here
@@ -26,4 +28,30 @@ call_both_modules() {
     fi
   done
   return $status
+}
+
+# Errors leave the UDR module through the C++ runtime linked into it: a
+# value longer than the declared result, and a declaration it refuses; the
+# server answers on.
+call_udr_errors() {
+  local isql=$1 database=$2
+  cat >/tmp/errors.sql <<'SQL'
+CREATE FUNCTION NARROW_SS (a VARCHAR(10), op VARCHAR(2), b VARCHAR(10), t VARCHAR(10), e VARCHAR(10))
+  RETURNS VARCHAR(2) EXTERNAL NAME 'morvane_udr!IF_SS' ENGINE UDR;
+CREATE FUNCTION WRONG_SS (a INTEGER, op VARCHAR(2), b VARCHAR(10), t VARCHAR(10), e VARCHAR(10))
+  RETURNS VARCHAR(10) EXTERNAL NAME 'morvane_udr!IF_SS' ENGINE UDR;
+COMMIT;
+SELECT NARROW_SS('a', '=', 'a', 'long', 'x') FROM RDB$DATABASE;
+SELECT WRONG_SS(1, '=', 'a', 'b', 'c') FROM RDB$DATABASE;
+SELECT 'still answering' FROM RDB$DATABASE;
+SQL
+  "$isql" -q -i /tmp/errors.sql "$database" >/tmp/errors.log 2>&1 || true
+  if grep -q "string right truncation" /tmp/errors.log && grep -q "must be declared with argument 1" /tmp/errors.log &&
+     grep -q "still answering" /tmp/errors.log; then
+    echo "udr module: errors raised through its own runtime reach the client; the server answers on"
+  else
+    cat /tmp/errors.log
+    echo "udr module: errors did not come back as expected"
+    return 1
+  fi
 }

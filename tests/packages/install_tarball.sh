@@ -73,25 +73,7 @@ install -d -o firebird -g firebird "$work/data"
 status=0
 call_both_modules "$root/bin/isql" "127.0.0.1:$work/data/" "$package/sql" || status=1
 
-# Errors leave the module through the C++ runtime linked into it: a value
-# longer than the declared result, and a declaration it refuses.
-cat >"$work/errors.sql" <<'SQL'
-CREATE FUNCTION NARROW_SS (a VARCHAR(10), op VARCHAR(2), b VARCHAR(10), t VARCHAR(10), e VARCHAR(10))
-  RETURNS VARCHAR(2) EXTERNAL NAME 'morvane_udr!IF_SS' ENGINE UDR;
-CREATE FUNCTION WRONG_SS (a INTEGER, op VARCHAR(2), b VARCHAR(10), t VARCHAR(10), e VARCHAR(10))
-  RETURNS VARCHAR(10) EXTERNAL NAME 'morvane_udr!IF_SS' ENGINE UDR;
-COMMIT;
-SELECT NARROW_SS('a', '=', 'a', 'long', 'x') FROM RDB$DATABASE;
-SELECT WRONG_SS(1, '=', 'a', 'b', 'c') FROM RDB$DATABASE;
-SELECT 'still answering' FROM RDB$DATABASE;
-SQL
-"$root/bin/isql" -q -i "$work/errors.sql" "127.0.0.1:$work/data/udr.fdb" >"$work/errors.log" 2>&1 || true
-if grep -q "string right truncation" "$work/errors.log" && grep -q "must be declared with argument 1" "$work/errors.log" &&
-   grep -q "still answering" "$work/errors.log"; then
-  echo "udr module: errors raised through its own runtime reach the client; the server answers on"
-else
-  cat "$work/errors.log"; echo "udr module: errors did not come back as expected"; status=1
-fi
+call_udr_errors "$root/bin/isql" "127.0.0.1:$work/data/udr.fdb" || status=1
 
 "$here/dba_path.sh" "$package/sql" "$work" || status=1
 

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# install_tarball_debian11.sh TARBALL - runs inside a Debian 11 root with
+# Debian's Firebird 3.0 server, utilities and headers and a C compiler, in
+# a network namespace of its own.  Builds two small C programs there, then:
+#  1. load_modules, linked with the C library (and libdl) alone, loads each
+#     module of TARBALL with every reference bound;
+#  2. TARBALL's install.sh puts the modules into Debian's server folder,
+#     the line it prints allows the legacy module, and Debian's server
+#     answers all nine through each module over TCP, errors raised through
+#     the UDR module's own runtime included;
+#  3. embedded_calls, linked with libfbclient alone, calls all nine through
+#     each module in the embedded engine, and an error through the UDR
+#     module.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+tar -xzf "$1" -C "$work"
+package=$(ls -d "$work"/morvane-*)
+fb=/usr/lib/x86_64-linux-gnu/firebird/3.0
+echo "Debian $(cat /etc/debian_version), $(ldd --version | sed -n 1p)," \
+  "$(dpkg-query -W -f='${Package} ${Version}' firebird3.0-server)"
+
+# The programs, and what each is linked with: nothing the modules may need.
+gcc -std=c11 -O2 -Wall -Wextra -Werror "$here/load_modules.c" -o "$work/load_modules" -ldl
+gcc -std=c11 -O2 -Wall -Wextra -Werror "$here/embedded_calls.c" -o "$work/embedded_calls" -lfbclient
+needed() { objdump -p "$1" | awk '/NEEDED/ {print $2}' | sort | paste -sd ' '; }
+status=0
+for pair in load_modules:"libc.so.6 libdl.so.2" embedded_calls:"libc.so.6 libfbclient.so.2"; do
+  IFS=: read -r program expected <<<"$pair"
+  got=$(needed "$work/$program")
+  echo "$program needs: $got"
+  [ "$got" = "$expected" ] || { echo "$program should need only $expected"; status=1; }
+done
+[ $status -eq 0 ] || exit 1
+
+# Before glibc 2.30 the loader looks a symbol up in the library its version
+# record names, and the modules name libc.so.6 for all: each must be defined
+# by the C library itself, none left to libpthread, libdl or librt.
+symbols() {  # symbols FILE...: "NAME VERSION" of each defined, or with --imports needed, symbol
+  local imports=false
+  [ "$1" = --imports ] && imports=true && shift
+  objdump -T "$@" | awk -v imports=$imports '
+    /\(?GLIBC_[0-9.]+\)?/ && (($0 ~ /\*UND\*/) == (imports == "true")) && !(imports == "true" && $2 == "w") {
+      version = $(NF - 1); gsub(/[()]/, "", version); print $NF " " version }' | sort -u
+}
+symbols /lib/x86_64-linux-gnu/libc.so.6 /lib64/ld-linux-x86-64.so.2 >"$work/libc.symbols"
+for module in UDF/morvane.so plugins/udr/libmorvane_udr.so; do
+  missing=$(symbols --imports "$package/$module" | comm -23 - "$work/libc.symbols" | paste -sd ' ')
+  if [ -n "$missing" ]; then
+    echo "$module needs what glibc $(ldd --version | sed -n '1s/.* //p')'s C library lacks: $missing"
+    status=1
+  else
+    echo "$module: every symbol it needs is in the C library itself ($(symbols --imports "$package/$module" | wc -l))"
+  fi
+done
+
+echo "== the modules loaded by a program that has only the C library"
+"$work/load_modules" "$package/UDF/morvane.so:IF_SS" \
+  "$package/plugins/udr/libmorvane_udr.so:firebird_udr_plugin" | sed 's/^/  /' || status=1
+[ $status -eq 0 ] || exit 1
+
+echo "== $(basename "$package")/install.sh $fb"
+"$package/install.sh" "$fb" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
+sed 's/^/  /' "$work/install.log"
+
+# shellcheck source=../server.sh
+. "$here/../server.sh"
+port=$(free_port)
+# What the DBA does with the line install.sh prints: first in firebird.conf
+# (Firebird takes the first value it reads), with the test's own port.
+conf=/etc/firebird/3.0/firebird.conf
+{
+  grep -E '^  UdfAccess = ' "$work/install.log" | sed 's/^ *//'
+  echo "RemoteServicePort = $port"
+  echo "RemoteBindAddress = 127.0.0.1"
+  cat "$conf"
+} >"$work/firebird.conf"
+cat "$work/firebird.conf" >"$conf"
+
+# A SYSDBA password for this run only, set in the security database
+# embedded before the server starts.
+one_run_password
+printf "CREATE OR ALTER USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" "$ISC_PASSWORD" |
+  isql-fb -q -user SYSDBA /var/lib/firebird/3.0/system/security3.fdb >"$work/security.log" 2>&1 ||
+  { cat "$work/security.log"; exit 1; }
+
+echo "== Debian's server"
+trap stop_server EXIT
+start_server /usr/sbin/firebird "$work/server.log" "$port"
+echo "server: /usr/sbin/firebird on 127.0.0.1:$port"
+data=$work/data
+mkdir -p "$data"
+# shellcheck source=calls.sh
+. "$here/calls.sh"
+call_both_modules isql-fb "127.0.0.1/$port:$data/" "$package/sql" || status=1
+call_udr_errors isql-fb "127.0.0.1/$port:$data/udr.fdb" || status=1
+stop_server
+[ $status -eq 0 ] || { tail -20 "$work/server.log"; exit 1; }
+
+echo "== the embedded engine in a program that has only libfbclient"
+select=$(sed -n '/^SELECT/,/;$/p' "$here/calls.sql" | sed '$ s/;$//')
+for module in legacy udr; do
+  if "$work/embedded_calls" "$data/$module.fdb" "$select" >"$work/embedded.out" 2>&1 &&
+     diff -u <(grep . "$here/calls.out") "$work/embedded.out"; then
+    echo "$module module, embedded: all nine answer as expected"
+  else
+    cat "$work/embedded.out"
+    echo "$module module, embedded: answers differ"
+    status=1
+  fi
+done
+if "$work/embedded_calls" "$data/udr.fdb" "SELECT NARROW_SS('a', '=', 'a', 'long', 'x') FROM RDB\$DATABASE" \
+  >"$work/error.out" 2>&1; then
+  cat "$work/error.out"
+  echo "udr module, embedded: a value too long for the result came back"
+  status=1
+elif grep -q "string right truncation" "$work/error.out"; then
+  echo "udr module, embedded: an error raised through its own runtime reaches the program"
+else
+  cat "$work/error.out"
+  echo "udr module, embedded: the error did not come back as expected"
+  status=1
+fi
+exit $status
