@@ -17,10 +17,10 @@
 #    installed with apt-get into a clean root of its Debian release, and the
 #    Linux tarball by its install.sh on Firebird 5.0, where both modules
 #    must answer through that server and the DBA's restore, switch and
-#    index build of its INSTALL.txt must work as written, and on Debian 11's
-#    Firebird 3.0 (glibc 2.31), where they must also load into an embedded
-#    program that has only libfbclient and a program that has only the C
-#    library.
+#    index build of its INSTALL.txt must work as written, and into Debian
+#    11's Firebird 3.0 (glibc 2.31) and Debian 13's 4.0, where they must
+#    also load into an embedded program that has only libfbclient and a
+#    program that has only the C library.
 set -euo pipefail
 unset CDPATH
 cd "$(dirname "$0")/.."
@@ -121,8 +121,8 @@ for pair in deb12:bookworm deb13:trixie; do
   echo "== $deb installed on Debian $release"
   tests/packages/run.sh "$deb" "$release"
 done
-echo "== out/morvane-*-linux-x86_64.tar.gz on Debian 11 (glibc 2.31) with its Firebird 3.0"
-tests/packages/tarball_debian11.sh out/morvane-*-linux-x86_64.tar.gz
+echo "== out/morvane-*-linux-x86_64.tar.gz on Debian 11 and 13 with their own Firebird 3.0 and 4.0"
+tests/packages/tarball_debian.sh out/morvane-*-linux-x86_64.tar.gz
 echo "== out/morvane-*-linux-x86_64.tar.gz on Firebird 5.0 from its release tarball"
 if [ -n "$firebird5" ]; then
   tests/packages/tarball.sh out/morvane-*-linux-x86_64.tar.gz

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# install_tarball_debian11.sh TARBALL - runs inside a Debian 11 root with
-# Debian's Firebird 3.0 server, utilities and headers and a C compiler, in
-# a network namespace of its own.  Builds two small C programs there, then:
-#  1. load_modules, linked with the C library (and libdl) alone, loads each
-#     module of TARBALL with every reference bound;
+# install_tarball_debian.sh TARBALL - runs inside a Debian root with
+# Debian's Firebird server (3.0 or 4.0), utilities and headers and a C
+# compiler.  Builds two small C programs there, then:
+#  1. checks that every symbol the modules of TARBALL import is defined by
+#     the C library itself, and load_modules, linked with the C library
+#     (and libdl, where dlopen lives before glibc 2.34) alone, loads each
+#     module with every reference bound;
 #  2. TARBALL's install.sh puts the modules into Debian's server folder,
 #     the line it prints allows the legacy module, and Debian's server
 #     answers all nine through each module over TCP, errors raised through
@@ -16,20 +18,28 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 tar -xzf "$1" -C "$work"
 package=$(ls -d "$work"/morvane-*)
-fb=/usr/lib/x86_64-linux-gnu/firebird/3.0
-echo "Debian $(cat /etc/debian_version), $(ldd --version | sed -n 1p)," \
-  "$(dpkg-query -W -f='${Package} ${Version}' firebird3.0-server)"
+fb=$(ls -d /usr/lib/x86_64-linux-gnu/firebird/[0-9]*.[0-9]* | sed -n 1p)
+fb_version=$(basename "$fb")
+glibc=$(ldd --version | sed -n '1s/.* //p')
+echo "Debian $(cat /etc/debian_version), glibc $glibc," \
+  "$(dpkg-query -W -f='${Package} ${Version}' "firebird$fb_version-server")"
+# Debian 13's isql-fb and firebird in /usr/bin and /usr/sbin are wrappers;
+# the real programs are in /usr/lib/firebird/VERSION/bin.
+isql=/usr/lib/firebird/$fb_version/bin/isql-fb
+[ -x "$isql" ] || isql=/usr/bin/isql-fb
+server=/usr/lib/firebird/$fb_version/bin/firebird
+[ -x "$server" ] || server=/usr/sbin/firebird
 
 # The programs, and what each is linked with: nothing the modules may need.
 gcc -std=c11 -O2 -Wall -Wextra -Werror "$here/load_modules.c" -o "$work/load_modules" -ldl
 gcc -std=c11 -O2 -Wall -Wextra -Werror "$here/embedded_calls.c" -o "$work/embedded_calls" -lfbclient
 needed() { objdump -p "$1" | awk '/NEEDED/ {print $2}' | sort | paste -sd ' '; }
 status=0
-for pair in load_modules:"libc.so.6 libdl.so.2" embedded_calls:"libc.so.6 libfbclient.so.2"; do
+for pair in load_modules:"libc.so.6 libdl.so.2|libc.so.6" embedded_calls:"libc.so.6 libfbclient.so.2"; do
   IFS=: read -r program expected <<<"$pair"
   got=$(needed "$work/$program")
   echo "$program needs: $got"
-  [ "$got" = "$expected" ] || { echo "$program should need only $expected"; status=1; }
+  [[ "|$expected|" == *"|$got|"* ]] || { echo "$program should need only ${expected//|/ or }"; status=1; }
 done
 [ $status -eq 0 ] || exit 1
 
@@ -47,7 +57,7 @@ symbols /lib/x86_64-linux-gnu/libc.so.6 /lib64/ld-linux-x86-64.so.2 >"$work/libc
 for module in UDF/morvane.so plugins/udr/libmorvane_udr.so; do
   missing=$(symbols --imports "$package/$module" | comm -23 - "$work/libc.symbols" | paste -sd ' ')
   if [ -n "$missing" ]; then
-    echo "$module needs what glibc $(ldd --version | sed -n '1s/.* //p')'s C library lacks: $missing"
+    echo "$module needs what glibc $glibc's C library lacks: $missing"
     status=1
   else
     echo "$module: every symbol it needs is in the C library itself ($(symbols --imports "$package/$module" | wc -l))"
@@ -67,8 +77,9 @@ sed 's/^/  /' "$work/install.log"
 . "$here/../server.sh"
 port=$(free_port)
 # What the DBA does with the line install.sh prints: first in firebird.conf
-# (Firebird takes the first value it reads), with the test's own port.
-conf=/etc/firebird/3.0/firebird.conf
+# (Firebird takes the first value it reads; Debian 13 sets the port in an
+# included file further down), with the test's own port.
+conf=/etc/firebird/$fb_version/firebird.conf
 {
   grep -E '^  UdfAccess = ' "$work/install.log" | sed 's/^ *//'
   echo "RemoteServicePort = $port"
@@ -81,19 +92,19 @@ cat "$work/firebird.conf" >"$conf"
 # embedded before the server starts.
 one_run_password
 printf "CREATE OR ALTER USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" "$ISC_PASSWORD" |
-  isql-fb -q -user SYSDBA /var/lib/firebird/3.0/system/security3.fdb >"$work/security.log" 2>&1 ||
+  "$isql" -q -user SYSDBA "$(ls /var/lib/firebird/"$fb_version"/system/security*.fdb)" >"$work/security.log" 2>&1 ||
   { cat "$work/security.log"; exit 1; }
 
 echo "== Debian's server"
 trap stop_server EXIT
-start_server /usr/sbin/firebird "$work/server.log" "$port"
-echo "server: /usr/sbin/firebird on 127.0.0.1:$port"
+start_server "$server" "$work/server.log" "$port"
+echo "server: $server on 127.0.0.1:$port"
 data=$work/data
 mkdir -p "$data"
 # shellcheck source=calls.sh
 . "$here/calls.sh"
-call_both_modules isql-fb "127.0.0.1/$port:$data/" "$package/sql" || status=1
-call_udr_errors isql-fb "127.0.0.1/$port:$data/udr.fdb" || status=1
+call_both_modules "$isql" "127.0.0.1/$port:$data/" "$package/sql" || status=1
+call_udr_errors "$isql" "127.0.0.1/$port:$data/udr.fdb" || status=1
 stop_server
 [ $status -eq 0 ] || { tail -20 "$work/server.log"; exit 1; }
 
