@@ -60,7 +60,7 @@ for module in UDF/morvane.so plugins/udr/libmorvane_udr.so; do
     echo "$module needs what glibc $glibc's C library lacks: $missing"
     status=1
   else
-    echo "$module: every symbol it needs is in the C library itself ($(symbols --imports "$package/$module" | wc -l))"
+    echo "$module: each of the $(symbols --imports "$package/$module" | wc -l) symbols it needs is in the C library itself"
   fi
 done
 
