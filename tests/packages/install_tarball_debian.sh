@@ -14,6 +14,7 @@
 #     each module in the embedded engine, and an error through the UDR
 #     module.
 set -euo pipefail
+unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 tar -xzf "$1" -C "$work"

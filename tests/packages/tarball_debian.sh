@@ -11,6 +11,7 @@
 # made once and cached by debian_root.sh.  TARBALL must lie inside the
 # project folder, which is bound into the roots.
 set -euo pipefail
+unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 project=$(cd "$here/../.." && pwd)
 tarball=$(realpath "$1")
