@@ -6,7 +6,9 @@
 #   bench     Google Benchmark, plotting  check     sanitizers, fuzzer, analysers
 #   root      debootstrap, for Debian roots of other releases
 #   package   what CPack's Debian packages need (file, dpkg-shlibdeps)
-#   clients   PHP's PDO_Firebird and Perl's DBD::Firebird, for the driver test
+#   clients   the drivers of the driver test: PHP's PDO_Firebird, Perl's
+#             DBD::Firebird, Qt 6's QIBASE, SOCI's Firebird backend, Free
+#             Pascal's SQLdb
 set -euo pipefail
 
 packages=()
@@ -20,7 +22,8 @@ for group in "$@"; do
     check) packages+=(clang libclang-rt-14-dev clang-tidy cppcheck valgrind) ;;
     root) packages+=(debootstrap mount iproute2) ;;
     package) packages+=(file dpkg-dev) ;;
-    clients) packages+=(php-cli php-interbase libdbd-firebird-perl) ;;
+    clients) packages+=(php-cli php-interbase libdbd-firebird-perl qt6-base-dev libqt6sql6-ibase
+                      libsoci-dev libsoci-firebird4.0 fp-compiler fp-units-db) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

@@ -10,6 +10,13 @@
 // (udr_declare.sql: real SQL NULLs).  A value is '-' for NULL, s:HEX for a
 // string's bytes, n:TEXT for a double, t:YYYY-MM-DD HH:MM:SS for a
 // timestamp.
+//
+// With --probes, prints instead the calls that show what each driver does
+// to a value it binds, one a line, for the drivers to record:
+//
+//   LABEL  FORM  FUNCTION  LEFT  OP  RIGHT  THEN  ELSE
+//
+// FORM is plain (bare parameters) or cast (each wrapped in its CAST).
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -74,9 +81,43 @@ Value Result(char kind, bool udr, const Value& chosen) {
   return chosen;
 }
 
+// Calls whose answers tell how a driver binds: blank padding of a legacy
+// CSTRING parameter, what it sends for NULL in each kind and position, and
+// whether it refuses an over-long value or cuts it.
+void PrintProbes() {
+  const std::string too_long(8192, 'x');
+  const Value day_zero = T("1858-11-17 00:00:00", 0);
+  const Value stamp = T("2000-01-01 12:00:00", 3);
+  const Value other_stamp = T("1999-12-31 00:00:00", 4);
+  const struct {
+    const char* label;
+    const char* function;
+    Value left, op, right, then_value, else_value;
+  } probes[] = {
+      {"padding", "IF_SS", S("abc"), S("="), S("abc"), S("T"), S("F")},
+      {"null-string", "IF_SS", kNull, S("="), S(""), S("T"), S("F")},
+      {"null-number", "IF_NN", kNull, S("="), N("0", 0), N("1", 1), N("2", 2)},
+      {"null-timestamp", "IF_TT", kNull, S("="), day_zero, stamp, other_stamp},
+      {"null-result", "IF_SS", S(""), S("="), S(""), kNull, S("F")},
+      {"null-operator", "IF_NS", N("1", 1), kNull, N("1", 1), S("T"), S("F")},
+      {"too-long", "IF_SS", S(too_long), S("="), S("x"), S("T"), S("F")},
+  };
+  for (const char* form : {"plain", "cast"}) {
+    for (const auto& p : probes) {
+      std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", p.label, form, p.function,
+                  Encode(p.left).c_str(), Encode(p.op).c_str(), Encode(p.right).c_str(),
+                  Encode(p.then_value).c_str(), Encode(p.else_value).c_str());
+    }
+  }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--probes") {
+    PrintProbes();
+    return 0;
+  }
   const std::vector<Value> strings{kNull,  S(""),  S("a"),     S("abc"), S("abc "),
                                    S("b"), S("é"), S("Grüße"), S("ü")};
   const std::vector<Value> numbers{kNull, N("0", 0), N("1.5", 1.5), N("-2.25", -2.25),

@@ -1,16 +1,17 @@
 #!/usr/bin/perl
-# dbd.pl CASES DATABASE CHARSET MODULE - binds every call of the case table
-# for MODULE (legacy or udr) to the functions through Perl's DBD::Firebird
-# on a CHARSET connection, and compares each answer with the table's.  The
-# parameters are wrapped in the CAST that makes both modules take bound
-# values whole and NULL alike (see the README); then the same call is made
-# without it once, to show what a plain parameter does.  User and password
-# from ISC_USER and ISC_PASSWORD.
+# dbd.pl CASES PROBES DATABASE CHARSET MODULE - binds every call of the
+# case table for MODULE (legacy or udr) to the functions through Perl's
+# DBD::Firebird on a CHARSET connection, and compares each answer with the
+# table's.  The parameters are wrapped in the CAST that makes both modules
+# take bound values whole and NULL alike (see REFERENCE.md); then the
+# probes are bound, bare and with the CAST, and their answers printed as
+# tests/clients/driver_run.hpp describes.  User and password from ISC_USER
+# and ISC_PASSWORD.
 use strict;
 use warnings;
 use DBI;
 
-my ($cases, $database, $charset, $module) = @ARGV;
+my ($cases, $probes, $database, $charset, $module) = @ARGV;
 my $dbh = DBI->connect("dbi:Firebird:db=$database;ib_charset=$charset", $ENV{ISC_USER},
                        $ENV{ISC_PASSWORD}, {RaiseError => 1, PrintError => 0, AutoCommit => 1});
 $dbh->{ib_timestampformat} = '%Y-%m-%d %H:%M:%S';
@@ -60,24 +61,35 @@ while (my $line = <$in>) {
         unless same($expected, $got, substr($fields[7], 0, 1));
 }
 print "  wrong: $_\n" for @wrong[0 .. ($#wrong < 4 ? $#wrong : 4)];
+printf "dbd_firebird, %s connection, %s module: %d calls with CAST parameters, %d wrong\n",
+    $charset, $module, $calls, scalar @wrong;
 
-# The plain parameter, without the CAST, for what the README says of it.
-my @plain;
-for my $case (['IF_SS', 'abc', '=', 'abc', 'T', 'F'], ['IF_NN', undef, '=', 1, 1, 2]) {
-    my ($function, @arguments) = @$case;
-    my $shown = "$function(" . join(', ', map { defined $_ ? "'$_'" : 'NULL' } @arguments) . ')';
-    my $answer = eval { call(call_sql($function, 0), @arguments) };
-    if ($@) {
-        (my $error = $@) =~ s/\n.*//s;
-        $error =~ s/ at \S+ line \d+.*$//;
-        push @plain, "$shown: $error";
-    } else {
-        (my $trimmed = $answer // '') =~ s/ +$//;
-        my $blanks = length($answer // '') - length($trimmed);
-        push @plain, "$shown gives '$trimmed'" . ($blanks > 0 ? " and $blanks blanks" : '');
-    }
+# The answer to a probe as every client prints it.
+sub shown {
+    my ($kind, $answer) = @_;
+    return 'NULL' unless defined $answer;
+    return 0 + $answer if $kind eq 'N';
+    return substr($answer, 0, 19) if $kind eq 'T';
+    (my $trimmed = $answer) =~ s/ +$//;
+    my $blanks = length($answer) - length($trimmed);
+    (my $text = substr($trimmed, 0, 32)) =~ s/([^\x20-\x5b\x5d-\x7e])/sprintf('\\x%02X', ord $1)/ge;
+    return "'$text" . (length($trimmed) > 32 ? "...'" : "'") . ($blanks > 0 ? " +$blanks blanks" : '');
 }
-printf "dbd_firebird, %s connection, %s module: %d calls with CAST parameters, %d wrong; without CAST: %s\n",
-    $charset, $module, $calls, scalar @wrong, join('; ', @plain);
+open(my $probe_file, '<', $probes) or die "$probes: $!";
+while (my $line = <$probe_file>) {
+    chomp $line;
+    my @fields = split /\t/, $line, -1;
+    my @arguments = map { decode($_) } @fields[3 .. 7];
+    my $answer = eval { call(call_sql($fields[2], $fields[1] eq 'cast'), @arguments) };
+    my ($result, $detail) = (undef, '');
+    if ($@) {
+        ($detail = $@) =~ s/\n.*//s;
+        $detail =~ s/ at \S+ line \d+.*$//;
+        $result = 'error';
+    } else {
+        $result = shown(substr($fields[2], 4, 1), $answer);
+    }
+    print join("\t", 'probe', 'dbd_firebird', $charset, $module, $fields[0], $fields[1], $result, $detail), "\n";
+}
 $dbh->disconnect;
 exit(@wrong == 0 && $calls > 0 ? 0 : 1);

@@ -1,12 +1,13 @@
 <?php
-// pdo.php CASES DATABASE CHARSET MODULE - binds every call of the case table
-// for MODULE (legacy or udr) to the functions through PHP's PDO_Firebird on
-// a CHARSET connection, and compares each answer with the table's.  The
-// parameters are wrapped in the CAST that makes both modules take bound
-// values whole and NULL alike (see the README); then the same call is made
-// without it once, to show what a plain parameter does.  User and password
-// from ISC_USER and ISC_PASSWORD.
-[$script, $cases, $database, $charset, $module] = $argv;
+// pdo.php CASES PROBES DATABASE CHARSET MODULE - binds every call of the
+// case table for MODULE (legacy or udr) to the functions through PHP's
+// PDO_Firebird on a CHARSET connection, and compares each answer with the
+// table's.  The parameters are wrapped in the CAST that makes both modules
+// take bound values whole and NULL alike (see REFERENCE.md); then the
+// probes are bound, bare and with the CAST, and their answers printed as
+// tests/clients/driver_run.hpp describes.  User and password from ISC_USER
+// and ISC_PASSWORD.
+[$script, $cases, $probes, $database, $charset, $module] = $argv;
 $pdo = new PDO("firebird:dbname=$database;charset=$charset", getenv('ISC_USER'),
                getenv('ISC_PASSWORD'), [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
 $pdo->setAttribute(PDO::FB_ATTR_TIMESTAMP_FORMAT, '%Y-%m-%d %H:%M:%S');
@@ -59,20 +60,29 @@ foreach (file($cases, FILE_IGNORE_NEW_LINES) as $line) {
     }
 }
 foreach (array_slice($wrong, 0, 5) as $w) echo "  wrong: $w\n";
+printf("pdo_firebird, %s connection, %s module: %d calls with CAST parameters, %d wrong\n",
+       $charset, $module, $calls, count($wrong));
 
-// The plain parameter, without the CAST, for what the README says of it.
-$plain = [];
-foreach ([['IF_SS', ['abc', '=', 'abc', 'T', 'F']], ['IF_NN', [null, '=', '1', '1', '2']]] as [$f, $a]) {
-    try {
-        $answer = call($pdo, $statements, call_sql($f, false), $a);
-        $plain[] = "$f(" . implode(', ', array_map(fn($x) => var_export($x, true), $a)) . ') gives '
-                   . var_export(is_string($answer) ? rtrim($answer) : $answer, true)
-                   . (is_string($answer) && strlen($answer) > 1 && $answer !== rtrim($answer)
-                      ? ' and ' . (strlen($answer) - strlen(rtrim($answer))) . ' blanks' : '');
-    } catch (PDOException $e) {
-        $plain[] = "$f with a NULL parameter: " . strtok($e->getMessage(), "\n");
-    }
+// The answer to a probe as every client prints it.
+function shown(string $kind, $answer): string {
+    if ($answer === null) return 'NULL';
+    if ($kind === 'N') return (string)(float)$answer;
+    if ($kind === 'T') return substr($answer, 0, 19);
+    $trimmed = rtrim($answer, ' ');
+    $text = preg_replace_callback('/[^\x20-\x5b\x5d-\x7e]/', fn($m) => sprintf('\x%02X', ord($m[0])),
+                                  substr($trimmed, 0, 32));
+    $blanks = strlen($answer) - strlen($trimmed);
+    return "'" . $text . (strlen($trimmed) > 32 ? "...'" : "'") . ($blanks > 0 ? " +$blanks blanks" : '');
 }
-printf("pdo_firebird, %s connection, %s module: %d calls with CAST parameters, %d wrong; without CAST: %s\n",
-       $charset, $module, $calls, count($wrong), implode('; ', $plain));
+foreach (file($probes, FILE_IGNORE_NEW_LINES) as $line) {
+    $fields = explode("\t", $line);
+    $arguments = array_map('decode', array_slice($fields, 3, 5));
+    $detail = '';
+    try {
+        $result = shown($fields[2][4], call($pdo, $statements, call_sql($fields[2], $fields[1] === 'cast'), $arguments));
+    } catch (PDOException $e) {
+        [$result, $detail] = ['error', strtok($e->getMessage(), "\n")];
+    }
+    echo implode("\t", ['probe', 'pdo_firebird', $charset, $module, $fields[0], $fields[1], $result, $detail]), "\n";
+}
 exit(count($wrong) === 0 && $calls > 0 ? 0 : 1);

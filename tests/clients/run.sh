@@ -1,27 +1,70 @@
 #!/usr/bin/env bash
 # run.sh CASES_PROGRAM DATABASE legacy|udr - the client-driver test, on a
 # running server whose DATABASE has the functions of one module declared:
-# the case table made by CASES_PROGRAM, bound through PHP's PDO_Firebird
-# and Perl's DBD::Firebird on UTF8 and NONE connections.  Where neither
-# driver is installed (as in the roots of other Firebird versions), says so
-# and passes.
+# the case table and the probes made by CASES_PROGRAM, bound through every
+# driver installed here (PHP's PDO_Firebird, Perl's DBD::Firebird, and Qt's
+# QIBASE, SOCI's Firebird backend and Free Pascal's SQLdb through the
+# clients built beside CASES_PROGRAM) on UTF8 and NONE connections.  Every
+# call with CAST parameters must give the reference model's answer; what
+# each driver does with bare parameters (the probes) must be what
+# expected_probes.tsv records for it.  Where no driver is installed (as in
+# the roots of some Firebird versions), says so and exits with 77.
 set -euo pipefail
 unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 cases_program=$1 database=$2 module=$3
-php_ok=false perl_ok=false
-php -m 2>/dev/null | grep -x PDO_Firebird >/dev/null && php_ok=true
-perl -MDBD::Firebird -e 1 2>/dev/null && perl_ok=true
-if ! $php_ok && ! $perl_ok; then
-  echo "client drivers: neither PDO_Firebird nor DBD::Firebird is installed here; not run"
-  exit 0
+built=$(dirname "$cases_program")
+
+drivers=()
+php -m 2>/dev/null | grep -x PDO_Firebird >/dev/null && drivers+=(pdo_firebird)
+perl -MDBD::Firebird -e 1 2>/dev/null && drivers+=(dbd_firebird)
+# A built client runs only where its driver's libraries are installed.
+for client in qt_client soci_client sqldb_client; do
+  [ -x "$built/$client" ] || continue
+  if [ $client = qt_client ]; then
+    ldd "$built/$client" | grep "not found" >/dev/null && continue
+    ls /usr/lib/*/qt6/plugins/sqldrivers/libqsqlibase.so >/dev/null 2>&1 || continue
+  fi
+  [ $client = soci_client ] && ldd "$built/$client" | grep "not found" >/dev/null && continue
+  drivers+=($client)
+done
+if [ ${#drivers[@]} -eq 0 ]; then
+  echo "client drivers: none installed here; not run"
+  exit 77
 fi
-cases=$(mktemp)
-trap 'rm -f "$cases"' EXIT
-"$cases_program" >"$cases"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+"$cases_program" >"$scratch/cases"
+"$cases_program" --probes >"$scratch/probes"
 status=0
 for charset in UTF8 NONE; do
-  if $php_ok; then php "$here/pdo.php" "$cases" "$database" "$charset" "$module" || status=1; fi
-  if $perl_ok; then perl "$here/dbd.pl" "$cases" "$database" "$charset" "$module" || status=1; fi
+  for driver in "${drivers[@]}"; do
+    arguments=("$scratch/cases" "$scratch/probes" "$database" "$charset" "$module")
+    case $driver in
+      pdo_firebird) command=(php "$here/pdo.php" "${arguments[@]}") ;;
+      dbd_firebird) command=(perl "$here/dbd.pl" "${arguments[@]}") ;;
+      *) command=("$built/$driver" "${arguments[@]}") ;;
+    esac
+    "${command[@]}" >"$scratch/out" 2>&1 || status=1
+    grep -v "^probe"$'\t' "$scratch/out" || true
+    grep "^probe"$'\t' "$scratch/out" >>"$scratch/probes.out" || true
+  done
 done
+
+# The probes, against what each driver that ran is known to do.
+names=$(cut -f2 "$scratch/probes.out" | sort -u)
+cut -f2-7 "$scratch/probes.out" | sort >"$scratch/probes.got"
+# shellcheck disable=SC2086
+awk -F'\t' -v module="$module" -v names=" $(echo $names) " \
+  'index(names, " " $1 " ") && $3 == module' "$here/expected_probes.tsv" | sort >"$scratch/probes.expected"
+if diff "$scratch/probes.expected" "$scratch/probes.got" >"$scratch/probes.diff"; then
+  echo "probes: $(wc -l <"$scratch/probes.got") answers to bare and CAST parameters as recorded for $(echo $names | tr ' ' ',')"
+else
+  echo "probes: answers unlike those recorded in expected_probes.tsv (< recorded, > now):"
+  cat "$scratch/probes.diff"
+  grep -F -f <(diff "$scratch/probes.expected" "$scratch/probes.got" | sed -n 's/^[<>] //p' | cut -f1-5) \
+    "$scratch/probes.out" | awk -F'\t' '$8 != "" {print "  " $2 ", " $3 ", " $5 " " $6 ": " substr($8, 1, 160)}' | sort -u
+  status=1
+fi
 exit $status

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # run.sh DECLARE_SQL CLIENT SECONDS legacy|udr [FIREBIRD_CONF_LINE...]
 # Starts a real Firebird server on a private root and a loopback port of its
-# own, runs CLIENT's connections against it for SECONDS, feeds it input it
-# must survive, checks it still answers, and stops it.  The modules come
-# from UDF_DIR and UDR_DIR (see scripts/fbroot.sh).  With CLIENT_CASES
-# naming the case-table program, the client-driver test runs there too.
+# own, runs CLIENT's connections against it for SECONDS (CLIENT - runs
+# none), feeds it input it must survive, checks it still answers, and stops
+# it.  The modules come from UDF_DIR and UDR_DIR (see scripts/fbroot.sh).
+# With CLIENT_CASES naming the case-table program, the client-driver test
+# runs there too; where it finds no driver, this exits with 77 once all
+# else has passed.
 set -euo pipefail
 unset CDPATH
 declare_sql=$1 client=$2 seconds=$3 mode=$4
@@ -47,11 +49,15 @@ version=$(echo "SELECT 'engine ' || rdb\$get_context('SYSTEM', 'ENGINE_VERSION')
   isql-fb -q "$remote" 2>&1 | grep -o "engine [0-9.]*" || true)
 echo "server $server_pid on 127.0.0.1:$port, $version"
 
-status=0
-"$client" "$remote" "$connections" "$seconds" "$mode" || status=1
+status=0 drivers_run=true
+if [ "$client" != - ]; then
+  "$client" "$remote" "$connections" "$seconds" "$mode" || status=1
+fi
 # Through real client drivers, with bound parameters.
 if [ -n "${CLIENT_CASES:-}" ]; then
-  "$here/../clients/run.sh" "$CLIENT_CASES" "$remote" "$mode" || status=1
+  drivers_status=0
+  "$here/../clients/run.sh" "$CLIENT_CASES" "$remote" "$mode" || drivers_status=$?
+  if [ $drivers_status -eq 77 ]; then drivers_run=false; elif [ $drivers_status -ne 0 ]; then status=1; fi
 fi
 
 isql-fb -q -m "$remote" -i "$here/abuse.sql" >"$scratch/abuse.log" 2>&1 || true
@@ -65,4 +71,5 @@ else
   cat "$scratch/server.log" "$scratch/root/firebird.log" 2>/dev/null | tail -20
   status=1
 fi
+if [ $status -eq 0 ] && ! $drivers_run; then exit 77; fi
 exit $status
