@@ -2,7 +2,9 @@
 # firebird.sh VERSION COMMAND... - runs COMMAND, from the project root, on
 # Firebird VERSION, with isql-fb, gbak and gfix on the PATH and
 # FIREBIRD_ENGINE_DIR and FIREBIRD_SERVER naming that engine, so that the
-# scripts that make private roots and start servers use it:
+# scripts that make private roots and start servers use it (and, where the
+# engine's own client library took the system's place, FIREBIRD_CLIENT_DIR
+# naming a folder with the system's, for client drivers):
 #   3.0  Debian 12's, on this machine;
 #   4.0  Debian 13's, in a Debian 13 root that debian_root.sh makes and caches;
 #   5.0  Firebird's own Linux release tarball, installed by its own
@@ -25,9 +27,9 @@ shift
 
 # In each root: run from the project folder, with the engine's tools first.
 inside=()
-in_root() {  # in_root PATH ENGINE_DIR SERVER
+in_root() {  # in_root PATH ENGINE_DIR SERVER [CLIENT_DIR]
   inside=(/usr/bin/env "PATH=$1:/usr/bin:/bin:/usr/sbin:/sbin" FIREBIRD_ENGINE_DIR="$2"
-    FIREBIRD_SERVER="$3" /bin/sh -c 'cd "$1" && shift && exec "$@"' sh "$PWD")
+    FIREBIRD_SERVER="$3" FIREBIRD_CLIENT_DIR="${4:-}" /bin/sh -c 'cd "$1" && shift && exec "$@"' sh "$PWD")
 }
 
 case "$version" in
@@ -52,13 +54,22 @@ case "$version" in
     tarball=$(realpath "$tarball")
     if [ "$1" = --tarball ]; then echo "$tarball"; exit 0; fi
     # What the installer needs (it refuses without tommath and tomcrypt, and
-    # looks for a running server with ps), then the tests' own tools.
+    # looks for a running server with ps), then the tests' own tools, and the
+    # drivers of the driver test, which reach the server over TCP through
+    # Debian 12's own client library as applications on Debian 12 do.
     packages=libtommath1,libtomcrypt1,libicu72,libncurses6,procps,cmake,iproute2
+    packages+=,libfbclient2,php-cli,php-interbase,libdbd-firebird-perl,libqt6sql6-ibase,libsoci-firebird4.0
     # The installer starts the server at once; the template's namespaces end
-    # it.  Debian's tools are named isql-fb; the tests call that name.
+    # it.  Debian's tools are named isql-fb; the tests call that name.  The
+    # installer points libfbclient.so.2 at its own client library; the
+    # drivers find Debian's in /usr/local/lib/debian-fbclient
+    # (FIREBIRD_CLIENT_DIR).
     prepare="set -e; cd /tmp; tar -xzf '$tarball'; cd Firebird-*-linux-x64; ./install.sh -silent;
-      ln -sfn /opt/firebird/bin/isql /usr/local/bin/isql-fb; cd /tmp; rm -rf Firebird-*-linux-x64"
-    in_root /opt/firebird/bin:/usr/local/bin /opt/firebird /opt/firebird/bin/firebird
+      ln -sfn /opt/firebird/bin/isql /usr/local/bin/isql-fb; cd /tmp; rm -rf Firebird-*-linux-x64
+      mkdir -p /usr/local/lib/debian-fbclient; debian=\$(ls /usr/lib/x86_64-linux-gnu/libfbclient.so.3.*)
+      ln -sfn \$debian /usr/local/lib/debian-fbclient/libfbclient.so.2
+      ln -sfn \$debian /usr/local/lib/debian-fbclient/libfbclient.so"
+    in_root /opt/firebird/bin:/usr/local/bin /opt/firebird /opt/firebird/bin/firebird /usr/local/lib/debian-fbclient
     exec scripts/debian_root.sh --packages "$packages" --prepare "$prepare" \
       --key "$(sha256sum "$tarball" | cut -c1-64)" --net --bind "$PWD" --bind "$(dirname "$tarball")" \
       bookworm "${inside[@]}" "$@"

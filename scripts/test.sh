@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # test.sh - installs what the tests need, builds, and runs every suite:
 #  - the unit tests, the SQL files in the embedded Firebird engine and the
-#    server load test (on 3.0 with PHP's and Perl's drivers binding every
-#    function's parameters too), on Firebird 3.0 (Debian 12's), again on 4.0 (Debian
+#    server load test (with five client drivers binding every function's
+#    parameters, on 3.0 and 5.0), on Firebird 3.0 (Debian 12's), again on 4.0 (Debian
 #    13's, in a Debian 13 root made for it) and on 5.0 (Firebird's release
 #    tarball, FIREBIRD5_TARBALL, installed by its installer in a Debian 12
 #    root); where there is no 5.0 tarball, only the 5.0 suites are skipped;

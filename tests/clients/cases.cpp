@@ -100,7 +100,8 @@ void PrintProbes() {
       {"null-timestamp", "IF_TT", kNull, S("="), day_zero, stamp, other_stamp},
       {"null-result", "IF_SS", S(""), S("="), S(""), kNull, S("F")},
       {"null-operator", "IF_NS", N("1", 1), kNull, N("1", 1), S("T"), S("F")},
-      {"too-long", "IF_SS", S(too_long), S("="), S("x"), S("T"), S("F")},
+      // Cut to the declared 8,191 bytes, the value would equal the right one.
+      {"too-long", "IF_SS", S(too_long), S("="), S(too_long.substr(1)), S("T"), S("F")},
   };
   for (const char* form : {"plain", "cast"}) {
     for (const auto& p : probes) {

@@ -8,7 +8,9 @@
 # call with CAST parameters must give the reference model's answer; what
 # each driver does with bare parameters (the probes) must be what
 # expected_probes.tsv records for it.  Where no driver is installed (as in
-# the roots of some Firebird versions), says so and exits with 77.
+# the roots of some Firebird versions), says so and exits with 77.  With
+# FIREBIRD_CLIENT_DIR set (see scripts/firebird.sh), the drivers load the
+# client library from there.
 set -euo pipefail
 unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,6 +35,10 @@ if [ ${#drivers[@]} -eq 0 ]; then
   exit 77
 fi
 
+if [ -n "${FIREBIRD_CLIENT_DIR:-}" ]; then
+  export LD_LIBRARY_PATH=$FIREBIRD_CLIENT_DIR
+  echo "client library: $(readlink -f "$FIREBIRD_CLIENT_DIR/libfbclient.so.2")"
+fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 "$cases_program" >"$scratch/cases"
