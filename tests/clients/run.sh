@@ -28,7 +28,7 @@ for client in qt_client soci_client sqldb_client; do
     ls /usr/lib/*/qt6/plugins/sqldrivers/libqsqlibase.so >/dev/null 2>&1 || continue
   fi
   [ $client = soci_client ] && ldd "$built/$client" | grep "not found" >/dev/null && continue
-  drivers+=($client)
+  drivers+=("$client")
 done
 if [ ${#drivers[@]} -eq 0 ]; then
   echo "client drivers: none installed here; not run"
@@ -43,6 +43,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 "$cases_program" >"$scratch/cases"
 "$cases_program" --probes >"$scratch/probes"
+: >"$scratch/probes.out"
 status=0
 for charset in UTF8 NONE; do
   for driver in "${drivers[@]}"; do
@@ -59,13 +60,15 @@ for charset in UTF8 NONE; do
 done
 
 # The probes, against what each driver that ran is known to do.
-names=$(cut -f2 "$scratch/probes.out" | sort -u)
-cut -f2-7 "$scratch/probes.out" | sort >"$scratch/probes.got"
-# shellcheck disable=SC2086
-awk -F'\t' -v module="$module" -v names=" $(echo $names) " \
+names=$(cut -f2 "$scratch/probes.out" | sort -u | tr '\n' ' ')
+awk -F'\t' -v module="$module" -v names=" $names" \
   'index(names, " " $1 " ") && $3 == module' "$here/expected_probes.tsv" | sort >"$scratch/probes.expected"
+# An answer recorded as * matches any.
+awk -F'\t' -v OFS='\t' 'NR == FNR { if ($6 == "*") any[$1 FS $2 FS $3 FS $4 FS $5] = 1; next }
+  { $1 = $1 } ($2 FS $3 FS $4 FS $5 FS $6) in any { $7 = "*" } { print $2, $3, $4, $5, $6, $7 }' \
+  "$scratch/probes.expected" "$scratch/probes.out" | sort >"$scratch/probes.got"
 if diff "$scratch/probes.expected" "$scratch/probes.got" >"$scratch/probes.diff"; then
-  echo "probes: $(wc -l <"$scratch/probes.got") answers to bare and CAST parameters as recorded for $(echo $names | tr ' ' ',')"
+  echo "probes: $(wc -l <"$scratch/probes.got") answers to bare and CAST parameters as recorded for ${names% }"
 else
   echo "probes: answers unlike those recorded in expected_probes.tsv (< recorded, > now):"
   cat "$scratch/probes.diff"
