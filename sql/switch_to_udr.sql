@@ -3,7 +3,7 @@
 --
 -- Rehearse first: rehearse_switch_to_udr.sql, beside this file, runs this
 -- same analysis and report ("would switch", "would leave alone", "would
--- rebuild index") and changes nothing.  Then switch:
+-- check index") and changes nothing.  Then switch:
 --
 --   isql-fb -user SYSDBA -i rehearse_switch_to_udr.sql /path/to/database.fdb
 --   isql-fb -user SYSDBA -i switch_to_udr.sql /path/to/database.fdb
@@ -22,24 +22,32 @@
 -- by argument, whether it was declared with the NULL keyword, so that the
 -- UDR module treats NULL exactly as the legacy module did.
 --
--- Active expression indexes that reach a switched function (directly, or
--- through a computed column, a PSQL routine, a package or a view) are
--- rebuilt, so that their keys are made by the UDR module and a row it
--- could not answer for stops the switch here, not a later statement.  A
--- rebuild breaks the statements of other connections that use the index,
--- so the switch refuses while another connection is attached and an index
--- is to be rebuilt.  It never waits: a table or function that another
--- connection holds makes COMMIT fail at once.  Other expression indexes are
--- not touched.
+-- No index is touched: the keys the legacy module made are the keys the
+-- UDR module makes.  The declarations change in a transaction of their
+-- own, and only in the catalogue, so that whatever stops it (an error, a
+-- COMMIT that fails, isql or the server killed) leaves every index as it
+-- was and the database either switched or not.  It never waits: a function
+-- another connection holds makes that COMMIT fail at once.
 --
--- All of it is one transaction: an error anywhere, at COMMIT too, changes
--- nothing.  The report says "will switch" for what it is about to do; only
--- the line after COMMIT says what was done.
+-- Then each active expression index that reaches a function on the UDR
+-- module (directly, or through a computed column, a PSQL routine, a
+-- package or a view) is checked, reading only: every row must be found
+-- through the index by the value the UDR module now gives for it.  An
+-- index that disagrees, or that cannot be checked, is named and isql
+-- exits with an error.  A run that stops before its last line is simply
+-- run again: it switches what is left and checks every such index anew.
+-- The switch still refuses while another connection is attached and such
+-- an index exists, whose compiled statements would go on with the old
+-- declaration.  Other expression indexes are not touched.
+--
+-- activate_indexes.sql, beside this file, runs this same block to build
+-- the inactive indexes instead.
 --
 -- Left alone, and reported: functions of other modules, and declarations
 -- the UDR module cannot stand in for (BY DESCRIPTOR arguments, FREE_IT or
 -- RETURNS PARAMETER results, other types or argument counts, names that a
--- dialect 1 database cannot quote).  A second run finds nothing to switch.
+-- dialect 1 database cannot quote).  A second run finds nothing to switch
+-- and checks the indexes again.
 SET BAIL ON;
 SET AUTODDL OFF;
 SET HEADING OFF;
@@ -95,7 +103,15 @@ EXECUTE BLOCK RETURNS (report VARCHAR(500) CHARACTER SET UTF8) AS
   DECLARE found_key VARCHAR(140) CHARACTER SET UTF8;
   DECLARE idx_name VARCHAR(63) CHARACTER SET UTF8;
   DECLARE idx_inactive SMALLINT;
-  DECLARE rebuild_count INTEGER = 0;
+  DECLARE check_count INTEGER = 0;
+  DECLARE udr_count INTEGER = 0;
+  DECLARE checked BLOB SUB_TYPE TEXT CHARACTER SET UTF8 = '|';
+  DECLARE idx_relation VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE relation_text VARCHAR(130) CHARACTER SET UTF8;
+  DECLARE idx_expression VARCHAR(8000) CHARACTER SET UTF8;
+  DECLARE rows_read INTEGER;
+  DECLARE rows_missed INTEGER;
+  DECLARE trouble INTEGER = 0;
   DECLARE others INTEGER;
   DECLARE statement_text VARCHAR(8000) CHARACTER SET UTF8;
 
@@ -152,11 +168,12 @@ EXECUTE BLOCK RETURNS (report VARCHAR(500) CHARACTER SET UTF8) AS
     RETURN done;
   END
 
-  -- Makes the statement fail, so that isql stops before COMMIT.
-  DECLARE PROCEDURE stop AS
+  -- Makes the statement fail, with why as its message, so that isql
+  -- stops with an error.
+  DECLARE PROCEDURE stop (why VARCHAR(100)) AS
     DECLARE never INTEGER;
   BEGIN
-    never = CAST('the switch stopped (see above): nothing was changed' AS INTEGER);
+    never = CAST(why AS INTEGER);
   END
 BEGIN
   rehearsal = RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_SWITCH') IS NOT DISTINCT FROM 'REHEARSAL';
@@ -172,7 +189,7 @@ BEGIN
   BEGIN
     report = 'refused: run it as SYSDBA or the database''s owner';
     SUSPEND;
-    EXECUTE PROCEDURE stop;
+    EXECUTE PROCEDURE stop('the switch stopped (see above): nothing was changed');
   END
 
   -- Names are kept whole: system tables pad them with blanks on the right,
@@ -193,6 +210,10 @@ BEGIN
 
     IF (fn_engine = 'UDR' AND fn_entry STARTING WITH 'morvane_udr!') THEN
     BEGIN
+      -- Its indexes are checked again: an earlier run may have stopped
+      -- before it checked them.
+      reached = reached || object_key(FUNCTION_OBJECT, fn_name, NULL);
+      udr_count = udr_count + 1;
       report = 'already on the UDR module: ' || fn_name;
       SUSPEND;
       CONTINUE;
@@ -295,7 +316,8 @@ BEGIN
   BEGIN
     report = 'nothing to switch: no legacy declaration of the nine names the morvane module';
     SUSPEND;
-    EXIT;
+    IF (udr_count = 0) THEN
+      EXIT;
   END
 
   -- Everything that reaches a switched function, a step further each pass
@@ -336,18 +358,12 @@ BEGIN
     -- An inactive index holds no keys (and after a restore no recorded
     -- dependencies either): building it later uses the UDR module.
     IF (idx_inactive <> 0) THEN
-      report = 'inactive index left inactive: ' || idx_name ||
-               ' (ALTER INDEX ... ACTIVE or activate_indexes.sql builds it)';
-    ELSE IF (quoted(idx_name, db_dialect) IS NULL) THEN
-      report = saying(rehearsal, 'would leave alone', 'left alone') || ': index ' || idx_name ||
-               ': its name needs quotes; rebuild it by hand (ALTER INDEX ... INACTIVE, then ACTIVE)';
+      report = 'inactive index left inactive: ' || idx_name || ' (activate_indexes.sql builds it)';
     ELSE
     BEGIN
-      alter_statements = alter_statements ||
-        'ALTER INDEX ' || quoted(idx_name, db_dialect) || ' INACTIVE' || ASCII_CHAR(10) ||
-        'ALTER INDEX ' || quoted(idx_name, db_dialect) || ' ACTIVE' || ASCII_CHAR(10);
-      rebuild_count = rebuild_count + 1;
-      report = saying(rehearsal, 'would rebuild index: ', 'will rebuild index: ') || idx_name;
+      checked = checked || object_key(EXPRESSION_INDEX, idx_name, NULL);
+      check_count = check_count + 1;
+      report = saying(rehearsal, 'would check index: ', 'will check index: ') || idx_name;
     END
     SUSPEND;
   END
@@ -355,14 +371,14 @@ BEGIN
   SELECT COUNT(*) FROM MON$ATTACHMENTS
     WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0
     INTO others;
-  IF (rebuild_count > 0 AND others > 0) THEN
+  IF (check_count > 0 AND others > 0) THEN
   BEGIN
     report = saying(rehearsal, 'would refuse now: ', 'refused: ') || others ||
-             ' other connection(s) attached, whose statements a rebuilt index would break; ' ||
+             ' other connection(s) attached, whose statements would go on with the old declarations; ' ||
              'run it when no one else is attached (gfix -shut single keeps others out)';
     SUSPEND;
     IF (NOT rehearsal) THEN
-      EXECUTE PROCEDURE stop;
+      EXECUTE PROCEDURE stop('the switch stopped (see above): nothing was changed');
     EXIT;
   END
 
@@ -373,21 +389,84 @@ BEGIN
     EXIT;
   END
 
-  -- The statements gathered above, one a line, in the order reported.
-  WHILE (alter_statements <> '') DO
+  -- The declarations change in a transaction of their own, which touches
+  -- no index: stopped anywhere, it leaves the database as it was.
+  IF (switched_count > 0) THEN
   BEGIN
-    statement_text = LEFT(alter_statements, POSITION(ASCII_CHAR(10) IN alter_statements) - 1);
-    alter_statements = SUBSTRING(alter_statements FROM POSITION(ASCII_CHAR(10) IN alter_statements) + 1);
-    EXECUTE STATEMENT statement_text;
+    report = 'committing: ' || switched_count || ' function(s) switched, no index touched';
+    SUSPEND;
+    BEGIN
+      IN AUTONOMOUS TRANSACTION DO
+        WHILE (alter_statements <> '') DO
+        BEGIN
+          statement_text = LEFT(alter_statements, POSITION(ASCII_CHAR(10) IN alter_statements) - 1);
+          alter_statements = SUBSTRING(alter_statements FROM POSITION(ASCII_CHAR(10) IN alter_statements) + 1);
+          EXECUTE STATEMENT statement_text;
+        END
+      WHEN ANY DO
+      BEGIN
+        report = 'not committed: nothing was changed (the reason follows); run it again once it is gone';
+        SUSPEND;
+        EXCEPTION;
+      END
+    END
+    report = 'committed: ' || switched_count || ' function(s) switched';
+    SUSPEND;
   END
-  report = 'committing: ' || switched_count || ' function(s) switched, ' || rebuild_count ||
-           ' index(es) rebuilt; if COMMIT fails below, nothing was changed';
-  SUSPEND;
-  RDB$SET_CONTEXT('USER_SESSION', 'MORVANE_SWITCHED',
-                  switched_count || ' function(s) switched, ' || rebuild_count || ' index(es) rebuilt');
+
+  -- Each index reached, read through: every row must be found through it
+  -- by the value the UDR module gives for it now.
+  FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME), TRIM(TRAILING FROM i.RDB$RELATION_NAME),
+             CAST(SUBSTRING(i.RDB$EXPRESSION_SOURCE FROM 1 FOR 8000) AS VARCHAR(8000) CHARACTER SET UTF8)
+        FROM RDB$INDICES i
+        WHERE i.RDB$EXPRESSION_BLR IS NOT NULL AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0
+          AND POSITION('|' || object_key(:EXPRESSION_INDEX, TRIM(TRAILING FROM i.RDB$INDEX_NAME), NULL)
+                       IN :checked) > 0
+        ORDER BY i.RDB$INDEX_NAME
+        INTO idx_name, idx_relation, idx_expression DO
+  BEGIN
+    -- An old server stored the text with its COMPUTED BY.
+    idx_expression = TRIM(idx_expression);
+    IF (UPPER(idx_expression) SIMILAR TO 'COMPUTED([[:SPACE:]]+BY)?[[:SPACE:]]*\(%' ESCAPE '\') THEN
+      idx_expression = SUBSTRING(idx_expression FROM POSITION('(' IN idx_expression));
+    IF (quoted(idx_name, db_dialect) IS NULL OR quoted(idx_relation, db_dialect) IS NULL) THEN
+      report = 'index not checked: ' || idx_name ||
+               ': its or its table''s name needs quotes, which a dialect 1 database cannot read';
+    ELSE IF (idx_expression IS NULL OR idx_expression = '') THEN
+      report = 'index not checked: ' || idx_name || ': the database holds no text of its expression';
+    ELSE
+    BEGIN
+      -- Per value the UDR module gives: how many rows have it, and how
+      -- many of those the index finds under it (the value is tested again
+      -- on each row found).  The values are sorted, never read in the
+      -- index's own order, which a wrong key would disturb.
+      relation_text = quoted(idx_relation, db_dialect);
+      statement_text =
+        'SELECT COALESCE(SUM(key_rows), 0), COALESCE(SUM(ABS(key_rows - (SELECT COUNT(*) FROM ' ||
+        relation_text || ' WHERE ' || idx_expression || ' IS NOT DISTINCT FROM morvane_keys.key_value AND (' ||
+        idx_expression || ' IS NOT DISTINCT FROM morvane_keys.key_value) IS TRUE PLAN (' || relation_text ||
+        ' INDEX (' || quoted(idx_name, db_dialect) || '))))), 0)' ||
+        ' FROM (SELECT key_value, COUNT(*) AS key_rows FROM (SELECT ' || idx_expression ||
+        ' AS key_value FROM ' || relation_text || ') morvane_rows GROUP BY key_value' ||
+        ' PLAN SORT (morvane_rows ' || relation_text || ' NATURAL)) morvane_keys';
+      EXECUTE STATEMENT statement_text INTO rows_read, rows_missed;
+      IF (rows_missed = 0) THEN
+        report = 'index agrees with the UDR module: ' || idx_name || ' (' || rows_read || ' row(s))';
+      ELSE
+        report = 'index disagrees with the UDR module: ' || idx_name || ': ' || rows_missed || ' of ' ||
+                 rows_read || ' row(s) are not found through it by the value the UDR module gives them; ' ||
+                 'gbak -b and gbak -c of the database builds it anew';
+      WHEN ANY DO
+        report = 'index not checked: ' || idx_name || ': the check failed (SQLSTATE ' || SQLSTATE ||
+                 ', GDSCODE ' || GDSCODE || '); a row the UDR module cannot answer for fails it too';
+    END
+    IF (report NOT STARTING WITH 'index agrees') THEN
+      trouble = trouble + 1;
+    SUSPEND;
+  END
+  IF (trouble > 0) THEN
+    EXECUTE PROCEDURE stop('switched, but an index needs care (see above)');
 END^
 
 SET TERM ; ^
 COMMIT;
-SELECT 'committed: ' || RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_SWITCHED') FROM RDB$DATABASE
-  WHERE RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_SWITCHED') IS NOT NULL;

@@ -12,7 +12,9 @@
 # another connection is attached, and one meeting a function another
 # connection holds (each changes nothing, and the other connection goes on);
 # with legacy functions off (UdfAccess = None, no legacy module at hand),
-# the switch; a second switch, which finds nothing.  answers.sql then runs
+# the switch, which checks every index that reaches a switched function; a
+# second switch, which finds nothing and checks them again; and the check
+# naming an index whose keys the UDR module would not make.  answers.sql then runs
 # again and must print the same; the declarations left alone are unchanged
 # and still answer through the legacy module.  On Firebird 3.0 each
 # database is also backed up into OUTPUT_DIR/3.0; on 4.0 and 5.0 those
@@ -63,7 +65,7 @@ report() {  # report SCRIPT DATABASE [TITLE]
   echo "== ${3:-$1}"
   timeout 120 isql-fb -q -user SYSDBA -ch UTF8 -i "$sql/$1" "$2" >"$scratch/report.log" 2>&1 || status=$?
   sed 's/ *$//' "$scratch/report.log" |
-    grep -E '^(would |will |left alone|committing|committed|refused|rehearsal|nothing to|already|inactive)' || true
+    grep -E '^(would |will |left alone|committing|committed|not committed|refused|rehearsal|nothing to|already|inactive|index |built|not built)' || true
   echo "isql exit status: $([ $status = 0 ] && echo 0 || echo "not 0")"
   # The engine's reason, from the lines after isql's "Statement failed".
   sed -n '/^Statement failed/,$p' "$scratch/report.log" | grep -E "in use|not loaded|UDR" |
@@ -185,6 +187,16 @@ for db in utf8:3 win1252:1; do
     legacy_off
     report switch_to_udr.sql "$database"
     report switch_to_udr.sql "$database" "switch_to_udr.sql again"
+
+    # An index whose keys the UDR module would not make: IF_SS declared
+    # with the NULL keyword everywhere answers NULL where the keys of
+    # DATA_COMPUTED hold an empty string.  The check names the index, and
+    # passes again once the declaration is back.
+    ss_args="LEFT_VALUE VARCHAR(255), OP VARCHAR(10), RIGHT_VALUE VARCHAR(255), THEN_VALUE VARCHAR(255), ELSE_VALUE VARCHAR(255)"
+    ss_declare() { echo "ALTER FUNCTION IF_SS ($ss_args) RETURNS VARCHAR(255) EXTERNAL NAME 'morvane_udr!IF_SS!legacy:$1' ENGINE UDR; COMMIT;"; }
+    ss_declare NNNNN | isql "$database"
+    report switch_to_udr.sql "$database" "switch_to_udr.sql, IF_SS declared with NULL everywhere"
+    ss_declare VVVVV | isql "$database"
   } >"$reports"
   echo "== $name on Firebird $engine: what switch_to_udr.sql reported"
   cat "$reports"
