@@ -41,7 +41,7 @@
 -- declaration.  Other expression indexes are not touched.
 --
 -- activate_indexes.sql, beside this file, runs this same block to build
--- the inactive indexes instead.
+-- the inactive indexes instead, naming them by the same rule.
 --
 -- Left alone, and reported: functions of other modules, and declarations
 -- the UDR module cannot stand in for (BY DESCRIPTOR arguments, FREE_IT or
@@ -180,6 +180,42 @@ BEGIN
   -- What the line after COMMIT reports; set only once all is done.
   RDB$SET_CONTEXT('USER_SESSION', 'MORVANE_SWITCHED', NULL);
   SELECT MON$SQL_DIALECT FROM MON$DATABASE INTO db_dialect;
+
+  -- activate_indexes.sql: builds every inactive index (a restore leaves
+  -- state 1 or 3), each in a transaction of its own, so that one that
+  -- cannot be built stops none of the others.  Primary and unique keys
+  -- come before the foreign keys that need them.
+  IF (RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_SWITCH') IS NOT DISTINCT FROM 'ACTIVATE') THEN
+  BEGIN
+    FOR SELECT TRIM(TRAILING FROM RDB$INDEX_NAME) FROM RDB$INDICES
+          WHERE COALESCE(RDB$INDEX_INACTIVE, 0) <> 0 AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0
+          ORDER BY RDB$FOREIGN_KEY NULLS FIRST, RDB$INDEX_NAME
+          INTO idx_name DO
+    BEGIN
+      IF (quoted(idx_name, db_dialect) IS NULL) THEN
+        report = 'not built: ' || idx_name || ': its name needs quotes, which a dialect 1 database cannot read';
+      ELSE
+      BEGIN
+        IN AUTONOMOUS TRANSACTION DO
+          EXECUTE STATEMENT 'ALTER INDEX ' || quoted(idx_name, db_dialect) || ' ACTIVE';
+        report = 'built index: ' || idx_name;
+        WHEN ANY DO
+          report = 'not built: ' || idx_name || ' (SQLSTATE ' || SQLSTATE || ', GDSCODE ' || GDSCODE ||
+                   '); ALTER INDEX ... ACTIVE in isql shows why';
+      END
+      IF (report NOT STARTING WITH 'built') THEN
+        trouble = trouble + 1;
+      SUSPEND;
+    END
+    IF (report IS NULL) THEN
+    BEGIN
+      report = 'nothing to build: no index is inactive';
+      SUSPEND;
+    END
+    IF (trouble > 0) THEN
+      EXECUTE PROCEDURE stop('not every index was built (see above)');
+    EXIT;
+  END
 
   -- Only SYSDBA, the owner and RDB$ADMIN see every connection; the check
   -- for other connections below needs that.

@@ -223,24 +223,41 @@ for db in utf8:3 win1252:1; do
 
   # The restore path: a 3.0 backup made with the legacy module, restored
   # here with legacy functions off.
+  # here with legacy functions off: with every index inactive (gbak -i,
+  # state 1), and as gbak leaves what it could not build (state 3 on 5.0).
   backup="$output/3.0/$name.fbk"
   if [ "$engine" != 3.0 ]; then
     [ -f "$backup" ] || { echo "no 3.0 backup at $backup: run the Firebird 3.0 suite first"; exit 1; }
-    restored="$scratch/$name.restored.fdb"
-    echo "== $name: 3.0 backup restored on $engine with legacy functions off"
-    echo "\$ gbak -c -i $(basename "$backup") $(basename "$restored")"
-    gbak -c -i -user SYSDBA "$backup" "$restored" 2>&1 | sed 's/^/  /' || true
-    report switch_to_udr.sql "$restored" >"$out/$name.restored.txt"
-    same "$name, the switch's report on the restored database" \
-      "$here/expected/$name.restored.txt" "$out/$name.restored.txt"
-    echo "\$ isql -i activate_indexes.sql"
-    isql -i "$sql/activate_indexes.sql" "$restored" 2>&1 | sed 's/ *$//; /^$/d; s/^/  /'
-    # Needed where gbak left the database shut down; with -i it is online.
-    echo "\$ gfix -online normal"
-    gfix -online normal -user SYSDBA "$restored" 2>&1 | sed 's/^/  /' || true
-    answers "$restored" "$out/$name.restored.out"
-    same "$name, 3.0 legacy answers against the restored and switched database on $engine" \
-      "$output/3.0/$name.legacy.out" "$out/$name.restored.out"
+    for how in -i plain; do
+      restored="$scratch/$name.restored$how.fdb"
+      echo "== $name: 3.0 backup restored on $engine with legacy functions off"
+      echo "\$ gbak -c ${how/plain/} $(basename "$backup") $(basename "$restored")"
+      gbak -c ${how/plain/} -user SYSDBA "$backup" "$restored" 2>&1 | sed 's/^/  /' || true
+      # Needed where gbak left the database shut down.
+      gfix -online normal -user SYSDBA "$restored" 2>/dev/null || true
+      inactive=$(echo "SELECT 'inactive ' || RDB\$INDEX_INACTIVE || ' ' || TRIM(RDB\$INDEX_NAME) FROM RDB\$INDICES WHERE COALESCE(RDB\$INDEX_INACTIVE, 0) <> 0 ORDER BY 1;" |
+        isql "$restored" | grep -o "inactive .*" | sed 's/ *$//' || true)
+      echo "  $(grep -c . <<<"$inactive") inactive: $(cut -d' ' -f2 <<<"$inactive" | sort | uniq -c | xargs echo) (count state)"
+      [ "$how" = plain ] || {
+        report switch_to_udr.sql "$restored" >"$out/$name.restored.txt"
+        same "$name, the switch's report on the restored database" \
+          "$here/expected/$name.restored.txt" "$out/$name.restored.txt"
+      }
+      [ "$how" = -i ] || isql -i "$sql/switch_to_udr.sql" "$restored" >/dev/null 2>&1 ||
+        fail "$name: the switch failed on the database restored by plain gbak -c"
+      echo "\$ isql -i activate_indexes.sql"
+      isql -i "$sql/activate_indexes.sql" "$restored" >"$scratch/activate.log" 2>&1 ||
+        fail "$name: activate_indexes.sql failed"
+      sed 's/ *$//; /^$/d; s/^/  /' "$scratch/activate.log"
+      built=$(grep -c "^built index: " "$scratch/activate.log" || true)
+      left=$(echo "SELECT 'left ' || COUNT(*) FROM RDB\$INDICES WHERE COALESCE(RDB\$INDEX_INACTIVE, 0) <> 0;" |
+        isql "$restored" | grep -o "left [0-9]*")
+      [ "$built" = "$(grep -c . <<<"$inactive")" ] && [ "$left" = "left 0" ] ||
+        fail "$name: activate_indexes.sql built $built index(es) of $(grep -c . <<<"$inactive"), $left inactive"
+      answers "$restored" "$out/$name.restored.out"
+      same "$name, 3.0 legacy answers against the restored and switched database on $engine" \
+        "$output/3.0/$name.legacy.out" "$out/$name.restored.out"
+    done
   fi
 done
 

@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# interrupted.sh BUILD_DIR - interrupts switch_to_udr.sql on a real server
+# (the engine that isql-fb belongs to) at several moments, and checks that
+# every index still enforces what it did, that validation finds nothing,
+# that every answer is the one before, and that a second run completes.
+#
+# The database: ROWS rows (default 100000) and two expression indexes
+# that reach a legacy IF_SS, one of them UNIQUE.  Each interruption runs on
+# a fresh copy of it:
+#   isql killed (SIGKILL) or interrupted (SIGINT), and the server killed
+#   (SIGKILL, then started again), each at several delays after the start,
+#   which fall into the analysis, the COMMIT of the declarations and the
+#   check of the indexes;
+#   another connection holding an insert into the table, not committed;
+#   another connection that inserts into the table while the switch runs.
+# Legacy functions stay on, so that whichever declaration is left, rows go
+# on being inserted through the indexes.  After each: a row with a key the
+# UNIQUE index holds is refused, both indexes answer through a plan that
+# names them, gfix -v -full reports nothing, the answers of both index
+# expressions for every row are the ones from before, and switch_to_udr.sql
+# run again exits 0 with both indexes agreeing with the UDR module.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+sql=$here/../../sql
+rows=${ROWS:-100000}
+server=${FIREBIRD_SERVER:-/usr/sbin/firebird}
+. "$here/../server.sh"
+
+scratch=$(mktemp -d)
+other_pid=
+cleanup() {
+  [ -z "$other_pid" ] || kill "$other_pid" 2>/dev/null || true
+  stop_server
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+mkdir -p "$scratch/legacy" "$scratch/udr"
+cp "$build/morvane.so" "$scratch/legacy/"
+cp "$build/libmorvane_udr.so" "$scratch/udr/"
+port=$(free_port)
+eval "$(PORT=$port UDF_DIR=$scratch/legacy UDR_DIR=$scratch/udr "$here/../../scripts/fbroot.sh" "$scratch/root")"
+one_run_password
+
+unique="IF_SS(s, '<', 'k5', s, 'z' || s)"
+plain="IF_SS(s, '\$', 'k1234', 'in', 'out')"
+(
+  cd "$scratch"
+  echo "CREATE DATABASE '$scratch/root/security.fdb' USER 'SYSDBA';" | isql-fb -q
+  printf "CREATE USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" "$ISC_PASSWORD" |
+    isql-fb -q "$scratch/root/security.fdb"
+  isql-fb -q -b <<SQL
+CREATE DATABASE '$scratch/pristine.fdb';
+DECLARE EXTERNAL FUNCTION IF_SS CSTRING(255), CSTRING(10), CSTRING(255), CSTRING(255), CSTRING(255) RETURNS CSTRING(255) ENTRY_POINT 'IF_SS' MODULE_NAME 'morvane';
+COMMIT;
+CREATE TABLE big (id INTEGER NOT NULL PRIMARY KEY, s VARCHAR(20));
+COMMIT;
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE i INTEGER = 0;
+BEGIN
+  WHILE (i < $rows) DO
+  BEGIN
+    INSERT INTO big VALUES (:i, 'k' || :i);
+    i = i + 1;
+  END
+END^
+SET TERM ; ^
+COMMIT;
+CREATE UNIQUE INDEX big_x ON big COMPUTED BY ($unique);
+CREATE INDEX big_y ON big COMPUTED BY ($plain);
+COMMIT;
+SQL
+) >"$scratch/setup.log" 2>&1 || { cat "$scratch/setup.log"; exit 1; }
+
+start_server "$server" "$scratch/server.log" "$port"
+remote() { echo "127.0.0.1/$port:$scratch/$1.fdb"; }
+isql() { isql-fb -q "$@"; }
+
+# What the two index expressions answer for every row, read without them.
+answers() {  # answers NAME
+  isql "$(remote "$1")" <<SQL 2>&1 | grep -o "answers .*" || true
+SELECT 'answers ' || COUNT(*) || ' ' || SUM(MOD(HASH($unique), 1000003)) || ' ' ||
+       SUM(MOD(HASH($plain), 1000003)) FROM big PLAN (big NATURAL);
+SQL
+}
+before=$(answers pristine)
+[ -n "$before" ] || { echo "the fixture answers nothing"; exit 1; }
+echo "$rows rows; $before"
+
+status=0
+fail() { echo "  FAULT: $1"; status=1; }
+
+# Every index enforces and answers as before; validation finds nothing.
+sound() {  # sound NAME
+  local name=$1 out
+  out=$(echo "INSERT INTO big (id, s) VALUES (-1, 'k1');" | isql "$(remote "$name")" 2>&1 || true)
+  grep -qiE "violation of PRIMARY or UNIQUE KEY|attempt to store duplicate" <<<"$out" ||
+    fail "$name: a second row with the key of 'k1' was not refused by BIG_X: $out"
+  out=$(isql "$(remote "$name")" <<SQL 2>&1 || true
+SELECT 'found ' || COUNT(*) FROM big WHERE $unique = 'k1' PLAN (big INDEX (big_x));
+SELECT 'found ' || COUNT(*) FROM big WHERE $plain = 'in' PLAN (big INDEX (big_y));
+SQL
+  )
+  [ "$(grep -o "found [0-9]*" <<<"$out" | tr '\n' ' ')" = "found 1 found $inside " ] ||
+    fail "$name: the indexes do not answer through their plans: $out"
+  out=$(gfix -v -full -user SYSDBA "$(remote "$name")" 2>&1 || true)
+  [ -z "$out" ] || fail "$name: gfix -v -full reports: $out"
+  [ "$(answers "$name")" = "$before" ] || fail "$name: answers $(answers "$name"), not $before"
+}
+inside=$(echo "SELECT 'inside ' || COUNT(*) FROM big WHERE $plain = 'in' PLAN (big NATURAL);" |
+  isql "$(remote pristine)" | grep -o "inside [0-9]*" | cut -d' ' -f2)
+
+# How far the interrupted run got, as the catalogue and isql's output show.
+state() {  # state NAME LOG
+  local legacy
+  legacy=$(echo "SELECT 'legacy ' || COUNT(*) FROM RDB\$FUNCTIONS WHERE RDB\$LEGACY_FLAG = 1;" |
+    isql "$(remote "$1")" 2>&1 | grep -o "legacy [0-9]*" || echo "legacy ?")
+  echo "$([ "$legacy" = "legacy 0" ] && echo switched || echo "not switched"), last line:" \
+    "$(sed 's/ *$//; /^$/d' "$2" | tail -1 | cut -c1-90)"
+}
+
+# The server goes on with the statement of a killed isql until it ends;
+# validation and the second run wait for its connection to go.
+alone() {  # alone NAME
+  for _ in $(seq 1 240); do
+    echo "SELECT 'others ' || COUNT(*) FROM MON\$ATTACHMENTS WHERE MON\$ATTACHMENT_ID <> CURRENT_CONNECTION AND COALESCE(MON\$SYSTEM_FLAG, 0) = 0;" |
+      isql "$(remote "$1")" 2>&1 | grep -q "others 0" && return 0
+    sleep 0.5
+  done
+  fail "$1: another connection is still attached after 2 minutes"
+}
+
+second_run() {  # second_run NAME
+  local log=$scratch/$1.again.log
+  if isql -i "$sql/switch_to_udr.sql" "$(remote "$1")" >"$log" 2>&1 &&
+     [ "$(grep -c "^index agrees with the UDR module: BIG_[XY] ($rows row(s))" "$log")" = 2 ]; then
+    echo "  second run: completed, both indexes agree"
+  else
+    fail "$1: the second run did not complete: $(sed 's/ *$//; /^$/d' "$log" | tail -5)"
+  fi
+}
+
+point() {  # point NAME DELAY SIGNAL isql|server
+  local name=$1 delay=$2 signal=$3 whom=$4 pid
+  cp "$scratch/pristine.fdb" "$scratch/$name.fdb"
+  isql-fb -q -i "$sql/switch_to_udr.sql" "$(remote "$name")" >"$scratch/$name.log" 2>&1 &
+  pid=$!
+  sleep "$delay"
+  if [ "$whom" = isql ]; then
+    kill "-$signal" "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  else
+    kill "-$signal" "$server_pid"
+    wait "$server_pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    start_server "$server" "$scratch/server.log" "$port"
+  fi
+  alone "$name"
+  echo "== $whom $signal after $delay s: $(state "$name" "$scratch/$name.log")"
+  sound "$name"
+  second_run "$name"
+  sound "$name"
+  rm -f "$scratch/$name.fdb"
+}
+
+for delay in 0.05 0.2 1.5; do
+  point "isql_kill_$delay" "$delay" KILL isql
+done
+for delay in 0.3 1.5; do
+  point "isql_int_$delay" "$delay" INT isql
+done
+for delay in 0.05 0.2 1.5; do
+  point "server_kill_$delay" "$delay" KILL server
+done
+
+# Another connection, fed through a pipe.
+other_open() {  # other_open NAME
+  rm -f "$scratch/other.in"
+  mkfifo "$scratch/other.in"
+  isql "$(remote "$1")" <"$scratch/other.in" >"$scratch/other.log" 2>&1 &
+  other_pid=$!
+  exec 7>"$scratch/other.in"
+}
+other() { echo "$1" >&7; }
+other_close() {
+  other "COMMIT;"
+  exec 7>&-
+  wait "$other_pid" || true
+  other_pid=
+}
+
+# An insert not committed: the switch is refused and changes nothing.
+name=writer_holding
+cp "$scratch/pristine.fdb" "$scratch/$name.fdb"
+other_open "$name"
+other "INSERT INTO big (id, s) VALUES (-2, 'held'); SELECT 'inserted' || '.' FROM RDB\$DATABASE;"
+for _ in $(seq 1 100); do grep -q "inserted\." "$scratch/other.log" && break; sleep 0.1; done
+isql -i "$sql/switch_to_udr.sql" "$(remote "$name")" >"$scratch/$name.log" 2>&1 || true
+other "DELETE FROM big WHERE id = -2;"
+other_close
+echo "== another connection holding an insert: $(state "$name" "$scratch/$name.log")"
+sound "$name"
+second_run "$name"
+sound "$name"
+
+# Inserts that go on while the switch runs; each commits at once.
+name=writer_during
+cp "$scratch/pristine.fdb" "$scratch/$name.fdb"
+isql -i "$sql/switch_to_udr.sql" "$(remote "$name")" >"$scratch/$name.log" 2>&1 &
+pid=$!
+sleep 0.3
+other_open "$name"
+for i in $(seq 1 40); do
+  other "INSERT INTO big (id, s) VALUES ($((rows + i)), 'k$((rows + i))'); COMMIT;"
+  sleep 0.1
+done
+other "DELETE FROM big WHERE id > $rows;"
+other_close
+wait "$pid" || true
+alone "$name"
+echo "== another connection inserting meanwhile: $(state "$name" "$scratch/$name.log")"
+sound "$name"
+second_run "$name"
+sound "$name"
+
+[ "$status" = 0 ] && echo "every interruption left the indexes sound and the answers the same"
+exit $status
