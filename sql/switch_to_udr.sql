@@ -55,7 +55,11 @@ COMMIT;
 SET TRANSACTION NO WAIT;
 SET TERM ^ ;
 
-EXECUTE BLOCK RETURNS (report VARCHAR(500) CHARACTER SET UTF8) AS
+-- Each report line is one row, and rows longer than an 80-column terminal
+-- are folded: isql pads every row to the width of its column, so the column
+-- is no wider than a terminal, and a longer line goes on in rows of its own,
+-- indented by two blanks.
+EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   -- Codes of the system tables.  RDB$FIELD_TYPE:
   DECLARE CSTRING_TYPE SMALLINT = 40;
   DECLARE DOUBLE_TYPE SMALLINT = 27;
@@ -74,6 +78,7 @@ EXECUTE BLOCK RETURNS (report VARCHAR(500) CHARACTER SET UTF8) AS
   -- A VARCHAR holds at most this many bytes.
   DECLARE VARCHAR_BYTES INTEGER = 32765;
 
+  DECLARE report VARCHAR(500) CHARACTER SET UTF8;
   DECLARE rehearsal BOOLEAN;
   DECLARE db_dialect SMALLINT;
   DECLARE fn_name VARCHAR(63) CHARACTER SET UTF8;
@@ -168,6 +173,28 @@ EXECUTE BLOCK RETURNS (report VARCHAR(500) CHARACTER SET UTF8) AS
     RETURN done;
   END
 
+  -- A report line in rows of at most 78 characters, broken at a blank
+  -- where there is one; rows after the first begin with two blanks.
+  DECLARE PROCEDURE folded (line VARCHAR(500) CHARACTER SET UTF8)
+    RETURNS (part VARCHAR(78) CHARACTER SET UTF8) AS
+    DECLARE width SMALLINT = 78;
+    DECLARE cut SMALLINT;
+  BEGIN
+    WHILE (CHAR_LENGTH(line) > width) DO
+    BEGIN
+      cut = width;
+      WHILE (cut > width / 2 AND SUBSTRING(line FROM cut + 1 FOR 1) <> ' ') DO
+        cut = cut - 1;
+      IF (cut = width / 2) THEN
+        cut = width;
+      part = LEFT(line, cut);
+      SUSPEND;
+      line = '  ' || TRIM(LEADING FROM SUBSTRING(line FROM cut + 1));
+    END
+    part = line;
+    SUSPEND;
+  END
+
   -- Makes the statement fail, with why as its message, so that isql
   -- stops with an error.
   DECLARE PROCEDURE stop (why VARCHAR(100)) AS
@@ -205,12 +232,12 @@ BEGIN
       END
       IF (report NOT STARTING WITH 'built') THEN
         trouble = trouble + 1;
-      SUSPEND;
+      FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
     END
     IF (report IS NULL) THEN
     BEGIN
       report = 'nothing to build: no index is inactive';
-      SUSPEND;
+      FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
     END
     IF (trouble > 0) THEN
       EXECUTE PROCEDURE stop('not every index was built (see above)');
@@ -224,7 +251,7 @@ BEGIN
         WHERE RDB$RELATION_NAME = 'RDB$DATABASE')) THEN
   BEGIN
     report = 'refused: run it as SYSDBA or the database''s owner';
-    SUSPEND;
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
     EXECUTE PROCEDURE stop('the switch stopped (see above): nothing was changed');
   END
 
@@ -251,7 +278,7 @@ BEGIN
       reached = reached || object_key(FUNCTION_OBJECT, fn_name, NULL);
       udr_count = udr_count + 1;
       report = 'already on the UDR module: ' || fn_name;
-      SUSPEND;
+      FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
       CONTINUE;
     END
     IF (fn_legacy IS DISTINCT FROM 1) THEN
@@ -345,13 +372,13 @@ BEGIN
       report = saying(rehearsal, 'would switch: ', 'will switch: ') || fn_name || ' (' || fn_entry ||
                ', NULL keyword by argument: ' || fn_nulls || ')' || fn_notes;
     END
-    SUSPEND;
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
   END
 
   IF (switched_count = 0) THEN
   BEGIN
     report = 'nothing to switch: no legacy declaration of the nine names the morvane module';
-    SUSPEND;
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
     IF (udr_count = 0) THEN
       EXIT;
   END
@@ -401,7 +428,7 @@ BEGIN
       check_count = check_count + 1;
       report = saying(rehearsal, 'would check index: ', 'will check index: ') || idx_name;
     END
-    SUSPEND;
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
   END
 
   SELECT COUNT(*) FROM MON$ATTACHMENTS
@@ -412,7 +439,7 @@ BEGIN
     report = saying(rehearsal, 'would refuse now: ', 'refused: ') || others ||
              ' other connection(s) attached, whose statements would go on with the old declarations; ' ||
              'run it when no one else is attached (gfix -shut single keeps others out)';
-    SUSPEND;
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
     IF (NOT rehearsal) THEN
       EXECUTE PROCEDURE stop('the switch stopped (see above): nothing was changed');
     EXIT;
@@ -421,7 +448,7 @@ BEGIN
   IF (rehearsal) THEN
   BEGIN
     report = 'rehearsal: nothing was changed';
-    SUSPEND;
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
     EXIT;
   END
 
@@ -430,7 +457,7 @@ BEGIN
   IF (switched_count > 0) THEN
   BEGIN
     report = 'committing: ' || switched_count || ' function(s) switched, no index touched';
-    SUSPEND;
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
     BEGIN
       IN AUTONOMOUS TRANSACTION DO
         WHILE (alter_statements <> '') DO
@@ -442,12 +469,12 @@ BEGIN
       WHEN ANY DO
       BEGIN
         report = 'not committed: nothing was changed (the reason follows); run it again once it is gone';
-        SUSPEND;
+        FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
         EXCEPTION;
       END
     END
     report = 'committed: ' || switched_count || ' function(s) switched';
-    SUSPEND;
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
   END
 
   -- Each index reached, read through: every row must be found through it
@@ -498,7 +525,7 @@ BEGIN
     END
     IF (report NOT STARTING WITH 'index agrees') THEN
       trouble = trouble + 1;
-    SUSPEND;
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
   END
   IF (trouble > 0) THEN
     EXECUTE PROCEDURE stop('switched, but an index needs care (see above)');

@@ -65,7 +65,7 @@ report() {  # report SCRIPT DATABASE [TITLE]
   echo "== ${3:-$1}"
   timeout 120 isql-fb -q -user SYSDBA -ch UTF8 -i "$sql/$1" "$2" >"$scratch/report.log" 2>&1 || status=$?
   sed 's/ *$//' "$scratch/report.log" |
-    grep -E '^(would |will |left alone|committing|committed|not committed|refused|rehearsal|nothing to|already|inactive|index |built|not built)' || true
+    grep -E '^(would |will |left alone|committing|committed|not committed|refused|rehearsal|nothing to|already|inactive|index |built|not built|  [^ ])' || true
   echo "isql exit status: $([ $status = 0 ] && echo 0 || echo "not 0")"
   # The engine's reason, from the lines after isql's "Statement failed".
   sed -n '/^Statement failed/,$p' "$scratch/report.log" | grep -E "in use|not loaded|UDR" |
