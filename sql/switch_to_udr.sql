@@ -114,6 +114,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE idx_relation VARCHAR(63) CHARACTER SET UTF8;
   DECLARE relation_text VARCHAR(130) CHARACTER SET UTF8;
   DECLARE idx_expression VARCHAR(8000) CHARACTER SET UTF8;
+  DECLARE idx_condition VARCHAR(8000) CHARACTER SET UTF8;
+  DECLARE partial_indexes BOOLEAN;
   DECLARE rows_read INTEGER;
   DECLARE rows_missed INTEGER;
   DECLARE trouble INTEGER = 0;
@@ -196,7 +198,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   END
 
   -- Makes the statement fail, with why as its message, so that isql
-  -- stops with an error.
+  -- stops with an error (why in at most 51 characters: the engine quotes
+  -- no more of a string that is no number).
   DECLARE PROCEDURE stop (why VARCHAR(100)) AS
     DECLARE never INTEGER;
   BEGIN
@@ -204,8 +207,6 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   END
 BEGIN
   rehearsal = RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_SWITCH') IS NOT DISTINCT FROM 'REHEARSAL';
-  -- What the line after COMMIT reports; set only once all is done.
-  RDB$SET_CONTEXT('USER_SESSION', 'MORVANE_SWITCHED', NULL);
   SELECT MON$SQL_DIALECT FROM MON$DATABASE INTO db_dialect;
 
   -- activate_indexes.sql: builds every inactive index (a restore leaves
@@ -478,7 +479,11 @@ BEGIN
   END
 
   -- Each index reached, read through: every row must be found through it
-  -- by the value the UDR module gives for it now.
+  -- by the value the UDR module gives for it now.  An index of 5.0 may
+  -- hold only the rows its condition picks; older servers have no such
+  -- column, so it is read by a statement of its own.
+  partial_indexes = EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                             WHERE RDB$RELATION_NAME = 'RDB$INDICES' AND RDB$FIELD_NAME = 'RDB$CONDITION_SOURCE');
   FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME), TRIM(TRAILING FROM i.RDB$RELATION_NAME),
              CAST(SUBSTRING(i.RDB$EXPRESSION_SOURCE FROM 1 FOR 8000) AS VARCHAR(8000) CHARACTER SET UTF8)
         FROM RDB$INDICES i
@@ -492,6 +497,16 @@ BEGIN
     idx_expression = TRIM(idx_expression);
     IF (UPPER(idx_expression) SIMILAR TO 'COMPUTED([[:SPACE:]]+BY)?[[:SPACE:]]*\(%' ESCAPE '\') THEN
       idx_expression = SUBSTRING(idx_expression FROM POSITION('(' IN idx_expression));
+    idx_condition = NULL;
+    IF (partial_indexes) THEN
+      EXECUTE STATEMENT ('SELECT TRIM(CAST(SUBSTRING(RDB$CONDITION_SOURCE FROM 1 FOR 8000) AS VARCHAR(8000) CHARACTER SET UTF8)) ' ||
+                         'FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?') (idx_name)
+        INTO idx_condition;
+    -- The text begins with its WHERE.
+    IF (UPPER(idx_condition) SIMILAR TO 'WHERE[[:SPACE:]]%') THEN
+      idx_condition = ' AND (' || TRIM(SUBSTRING(idx_condition FROM 6)) || ')';
+    ELSE
+      idx_condition = '';
     IF (quoted(idx_name, db_dialect) IS NULL OR quoted(idx_relation, db_dialect) IS NULL) THEN
       report = 'index not checked: ' || idx_name ||
                ': its or its table''s name needs quotes, which a dialect 1 database cannot read';
@@ -507,10 +522,10 @@ BEGIN
       statement_text =
         'SELECT COALESCE(SUM(key_rows), 0), COALESCE(SUM(ABS(key_rows - (SELECT COUNT(*) FROM ' ||
         relation_text || ' WHERE ' || idx_expression || ' IS NOT DISTINCT FROM morvane_keys.key_value AND (' ||
-        idx_expression || ' IS NOT DISTINCT FROM morvane_keys.key_value) IS TRUE PLAN (' || relation_text ||
+        idx_expression || ' IS NOT DISTINCT FROM morvane_keys.key_value) IS TRUE' || idx_condition || ' PLAN (' || relation_text ||
         ' INDEX (' || quoted(idx_name, db_dialect) || '))))), 0)' ||
         ' FROM (SELECT key_value, COUNT(*) AS key_rows FROM (SELECT ' || idx_expression ||
-        ' AS key_value FROM ' || relation_text || ') morvane_rows GROUP BY key_value' ||
+        ' AS key_value FROM ' || relation_text || ' WHERE TRUE' || idx_condition || ') morvane_rows GROUP BY key_value' ||
         ' PLAN SORT (morvane_rows ' || relation_text || ' NATURAL)) morvane_keys';
       EXECUTE STATEMENT statement_text INTO rows_read, rows_missed;
       IF (rows_missed = 0) THEN

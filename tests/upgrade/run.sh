@@ -215,6 +215,16 @@ for db in utf8:3 win1252:1; do
       isql "$database" 2>&1 | grep -o "B_SS [a-z]*" || true)
     [ "$b_ss" = "B_SS same" ] || fail "$name: \" B_SS\" answers \"$b_ss\" after the switch"
   fi
+  # An index of 5.0 that holds only the rows its condition picks is read
+  # with that condition.
+  if [ "$engine" = 5.0 ]; then
+    echo "CREATE INDEX data_partial ON data COMPUTED BY (IF_SS(s1, '<', s2, 'less', 'not less')) WHERE id > 3; COMMIT;" |
+      isql "$database"
+    partial=$(isql -i "$sql/switch_to_udr.sql" "$database" 2>&1 | grep "^index .*DATA_PARTIAL" | sed 's/ *$//' || true)
+    [ "$partial" = "index agrees with the UDR module: DATA_PARTIAL (9 row(s))" ] ||
+      fail "$name: the partial index: $partial"
+    echo "DROP INDEX data_partial; COMMIT;" | isql "$database"
+  fi
   legacy_on
   left_alone "$database" >"$out/$name.left_alone.after"
   same "$name on $engine, the declarations left alone, and X_PARAM's answer" \
