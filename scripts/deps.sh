@@ -9,6 +9,7 @@
 #   clients   the drivers of the driver test: PHP's PDO_Firebird, Perl's
 #             DBD::Firebird, Qt 6's QIBASE, SOCI's Firebird backend, Free
 #             Pascal's SQLdb
+#   arm64     cross compiler for 64-bit ARM Linux, qemu to run its programs
 set -euo pipefail
 
 packages=()
@@ -24,6 +25,7 @@ for group in "$@"; do
     package) packages+=(file dpkg-dev) ;;
     clients) packages+=(php-cli php-interbase libdbd-firebird-perl qt6-base-dev libqt6sql6-ibase
                       libsoci-dev libsoci-firebird4.0 fp-compiler fp-units-db) ;;
+    arm64) packages+=(g++-aarch64-linux-gnu qemu-user-static googletest firebird-dev file) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

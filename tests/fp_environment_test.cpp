@@ -25,6 +25,9 @@ struct FpState {
   unsigned mxcsr;
   std::uint16_t x87_control;
   std::uint16_t x87_status;
+#elif defined(__aarch64__)
+  std::uint64_t fpcr;
+  std::uint64_t fpsr;
 #endif
   bool operator==(const FpState&) const = default;
 };
@@ -38,12 +41,17 @@ FpState Capture() {
   asm volatile("fnstcw %0" : "=m"(s.x87_control));
   asm volatile("fnstsw %0" : "=m"(s.x87_status));
   s.x87_status &= 0x7F;  // the exception and stack-fault flags
+#elif defined(__aarch64__)
+  asm volatile("mrs %0, fpcr" : "=r"(s.fpcr));
+  asm volatile("mrs %0, fpsr" : "=r"(s.fpsr));
 #endif
   return s;
 }
 
 // Unmasks the invalid-operation, division and overflow traps in the x87 and
-// SSE units, so that any such operation in a call faults at once.
+// SSE units, so that any such operation in a call faults at once.  On
+// 64-bit ARM the same trap bits of FPCR are set; most cores (and qemu)
+// cannot trap and keep them 0, and there the flag checks stand alone.
 void TrapInvalidOperations() {
 #if defined(__x86_64__) || defined(__i386__)
   _mm_setcsr(_mm_getcsr() & ~(_MM_MASK_INVALID | _MM_MASK_DIV_ZERO | _MM_MASK_OVERFLOW));
@@ -51,6 +59,11 @@ void TrapInvalidOperations() {
   asm volatile("fnstcw %0" : "=m"(control));
   control = static_cast<std::uint16_t>(control & ~0x0D);  // IM, ZM, OM
   asm volatile("fldcw %0" : : "m"(control));
+#elif defined(__aarch64__)
+  std::uint64_t control;
+  asm volatile("mrs %0, fpcr" : "=r"(control));
+  control |= (1U << 8) | (1U << 9) | (1U << 10);  // IOE, DZE, OFE
+  asm volatile("msr fpcr, %0" : : "r"(control));
 #endif
 }
 
