@@ -13,6 +13,9 @@ name=$(basename "$input" .sql)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=../engine_tools.sh
+. "$here/../engine_tools.sh"
+engine_tools "$scratch/tools"
 eval "$("$here/../../scripts/fbroot.sh" "$scratch/root" "$@")"
 
 {

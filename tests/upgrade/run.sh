@@ -29,10 +29,6 @@ mkdir -p "$2"
 output=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 sql=$here/../../sql
-engine=$(isql-fb -z 2>/dev/null | grep -oE 'V[0-9]+\.[0-9]+' | sed -n 1p | tr -d V)
-out="$output/$engine"
-rm -rf "$out"
-mkdir -p "$out"
 
 scratch=$(mktemp -d)
 other_pid=
@@ -41,6 +37,13 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+# shellcheck source=../engine_tools.sh
+. "$here/../engine_tools.sh"
+engine_tools "$scratch/tools"
+engine=$(isql-fb -z 2>/dev/null | grep -oE 'V[0-9]+\.[0-9]+' | sed -n 1p | tr -d V)
+out="$output/$engine"
+rm -rf "$out"
+mkdir -p "$out"
 mkdir -p "$scratch/legacy" "$scratch/udr" "$scratch/empty"
 cp "$build/morvane.so" "$scratch/legacy/"
 cp "$build/libmorvane_udr.so" "$scratch/udr/"
