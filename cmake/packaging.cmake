@@ -1,6 +1,6 @@
 # Release packages: a .zip for each Windows architecture (both DLLs, the
 # UDR one where a server looks for it, the SQL scripts and an install text); with MORVANE_LINUX_TARBALL, a .tar.gz for
-# any x86-64 Linux server (both modules laid out as in a server's folder,
+# any x86-64 or 64-bit ARM Linux server (both modules laid out as in a server's folder,
 # the SQL scripts, install.sh and an install text); otherwise a .deb for the
 # Firebird of one Debian release (MORVANE_FIREBIRD_VERSION: 3.0 for Debian
 # 12, 4.0 for Debian 13) with both modules in that server's folders.
@@ -38,7 +38,7 @@ elseif(MORVANE_LINUX_TARBALL)
   install(PROGRAMS packaging/install-linux.sh DESTINATION . RENAME install.sh)
   install(FILES packaging/INSTALL-linux.txt DESTINATION . RENAME INSTALL.txt)
   install(FILES README.md REFERENCE.md DESTINATION .)
-  set(CPACK_PACKAGE_FILE_NAME morvane-${PROJECT_VERSION}-linux-x86_64)
+  set(CPACK_PACKAGE_FILE_NAME morvane-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_GENERATOR TGZ)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
@@ -67,7 +67,26 @@ else()
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION database)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  if(CMAKE_CROSSCOMPILING)
+    # dpkg-shlibdeps knows this machine's libraries only: a cross build is
+    # given the whole Depends line of the same release's native package,
+    # built by the same compiler from the same sources.
+    if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+    else()
+      message(FATAL_ERROR "No Debian architecture is known for ${CMAKE_SYSTEM_PROCESSOR}")
+    endif()
+    set(MORVANE_DEBIAN_DEPENDS "" CACHE STRING
+      "A cross-built .deb's Depends line: the native .deb's of the same release")
+    if(MORVANE_DEBIAN_DEPENDS)
+      set(CPACK_DEBIAN_PACKAGE_DEPENDS "${MORVANE_DEBIAN_DEPENDS}")
+    else()
+      message(WARNING "A cross-built .deb needs MORVANE_DEBIAN_DEPENDS (scripts/package.sh sets it)")
+    endif()
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  else()
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  endif()
 endif()
 set(CPACK_STRIP_FILES ON)
 include(CPack)

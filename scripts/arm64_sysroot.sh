@@ -31,7 +31,7 @@ mirror=${MORVANE_MIRROR:-$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.l
 mirror=${mirror:-http://deb.debian.org/debian}
 
 cache=${MORVANE_ARM64_CACHE:-/var/cache/morvane/arm64}
-key=$(printf '%s\n' "$release" "${packages[*]}" "$mirror" 1 | sha256sum | cut -c1-12)
+key=$(printf '%s\n' "$release" "${packages[*]}" "$mirror" 3 | sha256sum | cut -c1-12)
 sysroot="$cache/$release-$key"
 mkdir -p "$cache"
 exec 9>"$cache/.lock"
@@ -78,6 +78,15 @@ if [ ! -f "$sysroot/.complete" ]; then
     fi
   done <"$sysroot.new/.absolute-links"
   rm -f "$sysroot.new/.absolute-links"
+  # The packages' maintainer scripts do not run: a file that they make and
+  # a configuration includes (4.0's service-port.conf, the server's port)
+  # is missing, and the line that includes it is left out (the server's
+  # defaults); the engine would look for it in this machine's /etc.
+  find "$sysroot.new" -name firebird.conf -type f | while IFS= read -r conf; do
+    sed -n 's/^include[[:space:]]\{1,\}\([^[:space:]/]*\)[[:space:]]*$/\1/p' "$conf" | while IFS= read -r name; do
+      [ -e "$(dirname "$conf")/$name" ] || sed -i "s|^include[[:space:]]*$name[[:space:]]*\$|# &|" "$conf"
+    done
+  done
   rm -rf "$apt_dir"
   mv "$sysroot.new" "$sysroot"
   touch "$sysroot/.complete"

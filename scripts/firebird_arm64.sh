@@ -8,16 +8,18 @@
 # tests/engine_tools.sh) and FIREBIRD_ENGINE_DIR (see scripts/fbroot.sh),
 # which is what the engine tests of a cross build need:
 #   scripts/firebird_arm64.sh 3.0 ctest --test-dir build/arm64 -L engine
+# FIREBIRD_ARM64_ROOT names another such folder to use (a copy of it that
+# a package was put into).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -ge 2 ] || { echo "usage: firebird_arm64.sh 3.0|4.0 COMMAND..." >&2; exit 2; }
 version=$1
 shift
 case "$version" in
-  3.0) sysroot=$(scripts/arm64_sysroot.sh bookworm); tools=$sysroot/usr/bin ;;
+  3.0) sysroot=${FIREBIRD_ARM64_ROOT:-$(scripts/arm64_sysroot.sh bookworm)}; tools=$sysroot/usr/bin ;;
   # Debian 13's /usr/bin/isql-fb is a wrapper that resets FIREBIRD to the
   # system's root; the real tools are in /usr/lib/firebird/4.0/bin.
-  4.0) sysroot=$(scripts/arm64_sysroot.sh trixie); tools=$sysroot/usr/lib/firebird/4.0/bin ;;
+  4.0) sysroot=${FIREBIRD_ARM64_ROOT:-$(scripts/arm64_sysroot.sh trixie)}; tools=$sysroot/usr/lib/firebird/4.0/bin ;;
   *) echo "firebird_arm64.sh: VERSION must be 3.0 or 4.0, not '$version'" >&2; exit 2 ;;
 esac
 case "$sysroot" in

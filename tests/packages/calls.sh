@@ -1,32 +1,35 @@
 # calls.sh - sourced by the package tests: call_both_modules ISQL URL_PREFIX
-# SQL_DIR makes a database for each module at URL_PREFIX<module>.fdb over
-# a running server, declares the functions with that module's script from
-# SQL_DIR, calls all nine (calls.sql) and compares the answers with
-# calls.out.  Returns non-zero when either module answers otherwise.
+# SQL_DIR makes a database for each module at URL_PREFIX<module>.fdb (over
+# a running server, or a path for the embedded engine), declares the
+# functions with that module's script from SQL_DIR, calls all nine
+# (calls.sql) and compares the answers with calls.out.  Returns non-zero
+# when either module answers otherwise.
 # call_udr_errors ISQL DATABASE then raises errors through the UDR module
 # in DATABASE, declared by call_both_modules.
 call_both_modules() {
   local isql=$1 prefix=$2 sql_dir=$3 module script database engine status=0
-  local here
+  local here logs
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  logs=$(mktemp -d)
   for module in legacy udr; do
     script=$sql_dir/declare.sql
     [ $module = udr ] && script=$sql_dir/udr_declare.sql
     database="$prefix$module.fdb"
-    echo "CREATE DATABASE '$database'; COMMIT;" | "$isql" -q >/tmp/create.log 2>&1 ||
-      { cat /tmp/create.log; return 1; }
-    "$isql" -q -b -i "$script" "$database" >/tmp/declare.log 2>&1 || { cat /tmp/declare.log; return 1; }
-    "$isql" -q -i "$here/calls.sql" "$database" >/tmp/calls.out 2>&1 || true
-    if diff -u "$here/calls.out" /tmp/calls.out; then
+    echo "CREATE DATABASE '$database'; COMMIT;" | "$isql" -q >"$logs/create.log" 2>&1 ||
+      { cat "$logs/create.log"; return 1; }
+    "$isql" -q -b -i "$script" "$database" >"$logs/declare.log" 2>&1 || { cat "$logs/declare.log"; return 1; }
+    "$isql" -q -i "$here/calls.sql" "$database" >"$logs/calls.out" 2>&1 || true
+    if diff -u "$here/calls.out" "$logs/calls.out"; then
       engine=$(echo "SELECT 'engine ' || rdb\$get_context('SYSTEM', 'ENGINE_VERSION') FROM RDB\$DATABASE;" |
         "$isql" -q "$database" | grep -o "engine [0-9.]*")
-      echo "$module module over TCP, $engine: all nine answer as expected:" \
-        "$(grep -E "^IF_" /tmp/calls.out | tr -s ' ' | paste -sd ';' | sed 's/;/; /g')"
+      echo "$module module, $engine: all nine answer as expected:" \
+        "$(grep -E "^IF_" "$logs/calls.out" | tr -s ' ' | paste -sd ';' | sed 's/;/; /g')"
     else
       echo "$module module: answers differ"
       status=1
     fi
   done
+  rm -rf "$logs"
   return $status
 }
 
@@ -34,8 +37,9 @@ call_both_modules() {
 # value longer than the declared result, and a declaration it refuses; the
 # server answers on.
 call_udr_errors() {
-  local isql=$1 database=$2
-  cat >/tmp/errors.sql <<'SQL'
+  local isql=$1 database=$2 logs status=0
+  logs=$(mktemp -d)
+  cat >"$logs/errors.sql" <<'SQL'
 CREATE FUNCTION NARROW_SS (a VARCHAR(10), op VARCHAR(2), b VARCHAR(10), t VARCHAR(10), e VARCHAR(10))
   RETURNS VARCHAR(2) EXTERNAL NAME 'morvane_udr!IF_SS' ENGINE UDR;
 CREATE FUNCTION WRONG_SS (a INTEGER, op VARCHAR(2), b VARCHAR(10), t VARCHAR(10), e VARCHAR(10))
@@ -45,13 +49,15 @@ SELECT NARROW_SS('a', '=', 'a', 'long', 'x') FROM RDB$DATABASE;
 SELECT WRONG_SS(1, '=', 'a', 'b', 'c') FROM RDB$DATABASE;
 SELECT 'still answering' FROM RDB$DATABASE;
 SQL
-  "$isql" -q -i /tmp/errors.sql "$database" >/tmp/errors.log 2>&1 || true
-  if grep -q "string right truncation" /tmp/errors.log && grep -q "must be declared with argument 1" /tmp/errors.log &&
-     grep -q "still answering" /tmp/errors.log; then
-    echo "udr module: errors raised through its own runtime reach the client; the server answers on"
+  "$isql" -q -i "$logs/errors.sql" "$database" >"$logs/errors.log" 2>&1 || true
+  if grep -q "string right truncation" "$logs/errors.log" &&
+     grep -q "must be declared with argument 1" "$logs/errors.log" && grep -q "still answering" "$logs/errors.log"; then
+    echo "udr module: errors raised through its own runtime reach the client; the engine answers on"
   else
-    cat /tmp/errors.log
+    cat "$logs/errors.log"
     echo "udr module: errors did not come back as expected"
-    return 1
+    status=1
   fi
+  rm -rf "$logs"
+  return $status
 }

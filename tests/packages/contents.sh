@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # contents.sh OUT_DIR - checks what the release packages in OUT_DIR hold:
 # each Windows zip its two DLLs (checked as PE modules: machine, exports,
-# imports) and the SQL scripts; each Debian package both modules in its
-# Firebird's folders and the SQL scripts.
+# imports) and the SQL scripts; each Debian package, amd64 and arm64, both
+# modules in its Firebird's folders of its architecture, built for that
+# architecture, and the SQL scripts.
 set -euo pipefail
 unset CDPATH
 cd "$(dirname "$0")/../.."
@@ -27,13 +28,25 @@ for arch in x86 x64; do
   echo "$(basename "$zip"): both DLLs and every script"
 done
 
-for pair in deb12:3.0 deb13:4.0; do
-  IFS=: read -r tag fb <<<"$pair"
-  deb=$(ls "$out"/morvane_*+"$tag"_amd64.deb)
-  deb_files=$(dpkg-deb -c "$deb")
-  for file in "firebird/$fb/UDF/morvane.so" "firebird/$fb/plugins/udr/libmorvane_udr.so" $scripts; do
-    [[ "$file" == */* ]] || file=share/morvane/sql/$file
-    grep -q "$file" <<<"$deb_files" || { echo "$deb lacks $file"; exit 1; }
+for deb_arch in amd64:x86_64-linux-gnu:x86-64 arm64:aarch64-linux-gnu:"ARM aarch64"; do
+  IFS=: read -r arch multiarch machine <<<"$deb_arch"
+  for pair in deb12:3.0 deb13:4.0; do
+    IFS=: read -r tag fb <<<"$pair"
+    deb=$(ls "$out"/morvane_*+"$tag"_"$arch".deb)
+    [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || { echo "$deb is not labelled $arch"; exit 1; }
+    deb_files=$(dpkg-deb -c "$deb")
+    modules="lib/$multiarch/firebird/$fb/UDF/morvane.so lib/$multiarch/firebird/$fb/plugins/udr/libmorvane_udr.so"
+    for file in $modules $scripts; do
+      [[ "$file" == */* ]] || file=share/morvane/sql/$file
+      grep -q "$file" <<<"$deb_files" || { echo "$deb lacks $file"; exit 1; }
+    done
+    unpacked=$(mktemp -d)
+    dpkg-deb -x "$deb" "$unpacked"
+    for file in $modules; do
+      file "$unpacked/usr/$file" | grep -q "ELF 64-bit LSB shared object, $machine," ||
+        { echo "$deb: $file is no $machine module: $(file -b "$unpacked/usr/$file")"; exit 1; }
+    done
+    rm -rf "$unpacked"
+    echo "$(basename "$deb"): both modules ($machine) in lib/$multiarch/firebird/$fb and every script"
   done
-  echo "$(basename "$deb"): both modules in firebird/$fb and every script"
 done

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# arm64.sh PACKAGE 3.0|4.0 - puts an arm64 release package into a copy of
+# the arm64 Firebird of that version (scripts/arm64_sysroot.sh) as a DBA
+# would on an ARM server: a .deb unpacked with dpkg -x, the linux-aarch64
+# tarball installed into the engine's folder by its own install.sh; allows
+# the legacy module (the tarball: with the line its install.sh prints);
+# then, in that embedded arm64 engine run by qemu, declares the functions
+# with the package's scripts and calls all nine through each module.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+project=$(cd "$here/../.." && pwd)
+if [ "${1:-}" = --inside ]; then
+  # Run by firebird_arm64.sh on the copy: the engine's tools and folder.
+  work=$2 sql_dir=$3
+  # shellcheck source=../engine_tools.sh
+  . "$here/../engine_tools.sh"
+  engine_tools "$work/tools"
+  export FIREBIRD=$FIREBIRD_ENGINE_DIR FIREBIRD_LOCK=$work/lock FIREBIRD_TMP=$work/tmp ISC_USER=SYSDBA
+  mkdir -p "$FIREBIRD_LOCK" "$FIREBIRD_TMP" "$work/data"
+  # shellcheck source=calls.sh
+  . "$here/calls.sh"
+  call_both_modules isql-fb "$work/data/" "$sql_dir"
+  exit
+fi
+[ $# -eq 2 ] || { echo "usage: arm64.sh PACKAGE 3.0|4.0" >&2; exit 2; }
+package=$(realpath "$1")
+version=$2
+case "$version" in
+  3.0) release=bookworm ;;
+  4.0) release=trixie ;;
+  *) echo "arm64.sh: VERSION must be 3.0 or 4.0, not '$version'" >&2; exit 2 ;;
+esac
+sysroot=$("$project/scripts/arm64_sysroot.sh" "$release")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Hard links where the disk allows: the package only adds files, and the
+# one file changed here (firebird.conf) is replaced, never written through.
+cp -al "$sysroot" "$work/root" 2>/dev/null || cp -a "$sysroot" "$work/root"
+fb=$work/root/usr/lib/aarch64-linux-gnu/firebird/$version
+case "$package" in
+  *.deb)
+    echo "== dpkg -x $(basename "$package") into the arm64 Firebird $version"
+    dpkg -x "$package" "$work/root"
+    sql_dir=$work/root/usr/share/morvane/sql
+    line="UdfAccess = Restrict UDF"
+    ;;
+  *.tar.gz)
+    tar -xzf "$package" -C "$work"
+    unpacked=$(ls -d "$work"/morvane-*)
+    echo "== $(basename "$unpacked")/install.sh into the arm64 Firebird $version's folder"
+    "$unpacked/install.sh" "$fb" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
+    sed "s|$work|WORK|g; s/^/  /" "$work/install.log"
+    line=$(grep -E '^  UdfAccess = ' "$work/install.log" | sed 's/^ *//')
+    sql_dir=$unpacked/sql
+    ;;
+  *) echo "arm64.sh: $package is neither a .deb nor a .tar.gz" >&2; exit 2 ;;
+esac
+for module in UDF/morvane.so plugins/udr/libmorvane_udr.so; do
+  file "$fb/$module" | grep -q "ARM aarch64" || { echo "no arm64 module at $fb/$module"; exit 1; }
+done
+# What a DBA sets, first in firebird.conf: Firebird takes the first value
+# it reads for a setting.  The engine takes a relative UDF folder against
+# its built-in one, /usr/lib/aarch64-linux-gnu/firebird/VERSION/UDF, and
+# qemu does not carry the path of the engine's access check on a module
+# (faccessat) into the copy: here that same folder is named by its path
+# on this machine.
+[ "$line" = "UdfAccess = Restrict UDF" ] || { echo "unexpected setting: $line"; exit 1; }
+line="UdfAccess = Restrict $fb/UDF"
+{ echo "$line"; cat "$fb/firebird.conf"; } >"$work/firebird.conf"
+rm -f "$fb/firebird.conf"
+mv "$work/firebird.conf" "$fb/firebird.conf"
+FIREBIRD_ARM64_ROOT=$work/root "$project/scripts/firebird_arm64.sh" "$version" \
+  /bin/bash "$here/arm64.sh" --inside "$work" "$sql_dir"
