@@ -13,6 +13,9 @@
 #    valgrind, the fuzzer for a bounded time, clang-tidy and cppcheck;
 #  - the 32-bit and 64-bit Windows builds, their unit tests under Wine,
 #    the UDR DLL among them driven by a host that plays the engine's side;
+#  - the 64-bit ARM build, its unit tests under qemu, and its engine suites
+#    in Debian's arm64 Firebird 3.0 (all of them) and 4.0 (a few) run by
+#    qemu as embedded engines;
 #  - the release packages, checked for what they must hold, each .deb
 #    installed with apt-get into a clean root of its Debian release, and the
 #    Linux tarball by its install.sh on Firebird 5.0, where both modules
@@ -20,13 +23,15 @@
 #    index build of its INSTALL.txt must work as written, and into Debian
 #    11's Firebird 3.0 (glibc 2.31) and Debian 13's 4.0, where they must
 #    also load into an embedded program that has only libfbclient and a
-#    program that has only the C library.
+#    program that has only the C library; the arm64 .debs unpacked into
+#    the arm64 engine of their release and the linux-aarch64 tarball
+#    installed into the arm64 3.0 engine's folder, answering there.
 set -euo pipefail
 unset CDPATH
 cd "$(dirname "$0")/.."
 [ $# -eq 0 ] || { echo "usage: scripts/test.sh (it takes no options)" >&2; exit 2; }
 
-scripts/deps.sh build test firebird windows check root package clients
+scripts/deps.sh build test firebird windows check root package clients arm64
 jobs=$(nproc)
 
 run_suite() {  # run_suite NAME CMAKE-ARGS... [-- CTEST-ARGS...]
@@ -112,6 +117,17 @@ scripts/analyse.sh build/release
 run_windows_suite win32 cmake/mingw-i686.cmake
 run_windows_suite win64 cmake/mingw-x86_64.cmake
 
+run_suite arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DMORVANE_REQUIRE_UDR=ON -- -LE engine
+echo "== the engine suites on arm64 Firebird 3.0, emulated"
+scripts/firebird_arm64.sh 3.0 ctest --test-dir build/arm64 -L engine --output-on-failure -j "$jobs"
+# Emulated, a 4.0 engine takes some 20 s to start and create a database,
+# and the aggregate files and the upgrade take many minutes: the operators
+# and the NULL conventions through both modules, and the UDR module's
+# declarations, stand for the rest there.
+echo "== a few engine suites on arm64 Firebird 4.0, emulated"
+scripts/firebird_arm64.sh 4.0 ctest --test-dir build/arm64 -L engine --output-on-failure -j "$jobs" \
+  -R '^sql_(udr_)?(operators|nulls)$|^sql_udr_declarations$'
+
 echo "== release packages"
 scripts/package.sh >/dev/null
 tests/packages/contents.sh out
@@ -129,5 +145,11 @@ if [ -n "$firebird5" ]; then
 else
   skipped+=("the Linux tarball installed on Firebird 5.0")
 fi
+for pair in deb12:3.0 deb13:4.0; do
+  IFS=: read -r tag fb <<<"$pair"
+  tests/packages/arm64.sh out/morvane_*+"$tag"_arm64.deb "$fb"
+done
+echo "== out/morvane-*-linux-aarch64.tar.gz in the arm64 Firebird 3.0's folder"
+tests/packages/tarball.sh out/morvane-*-linux-aarch64.tar.gz
 echo "packages complete: $(ls out | tr '\n' ' ')"
 for what in "${skipped[@]}"; do echo "skipped: $what (no Firebird 5.0 release tarball; set FIREBIRD5_TARBALL)"; done

@@ -5,13 +5,15 @@
 # tarball installed into the engine's folder by its own install.sh; allows
 # the legacy module (the tarball: with the line its install.sh prints);
 # then, in that embedded arm64 engine run by qemu, declares the functions
-# with the package's scripts and calls all nine through each module.
+# with the package's scripts and calls all nine through each module, and
+# for the tarball raises errors through the runtime linked into its UDR
+# module.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 project=$(cd "$here/../.." && pwd)
 if [ "${1:-}" = --inside ]; then
   # Run by firebird_arm64.sh on the copy: the engine's tools and folder.
-  work=$2 sql_dir=$3
+  work=$2 sql_dir=$3 tarball=$4
   # shellcheck source=../engine_tools.sh
   . "$here/../engine_tools.sh"
   engine_tools "$work/tools"
@@ -19,8 +21,10 @@ if [ "${1:-}" = --inside ]; then
   mkdir -p "$FIREBIRD_LOCK" "$FIREBIRD_TMP" "$work/data"
   # shellcheck source=calls.sh
   . "$here/calls.sh"
-  call_both_modules isql-fb "$work/data/" "$sql_dir"
-  exit
+  status=0
+  call_both_modules isql-fb "$work/data/" "$sql_dir" || status=1
+  if [ "$tarball" = yes ]; then call_udr_errors isql-fb "$work/data/udr.fdb" || status=1; fi
+  exit $status
 fi
 [ $# -eq 2 ] || { echo "usage: arm64.sh PACKAGE 3.0|4.0" >&2; exit 2; }
 package=$(realpath "$1")
@@ -43,6 +47,7 @@ case "$package" in
     dpkg -x "$package" "$work/root"
     sql_dir=$work/root/usr/share/morvane/sql
     line="UdfAccess = Restrict UDF"
+    tarball=no
     ;;
   *.tar.gz)
     tar -xzf "$package" -C "$work"
@@ -52,6 +57,7 @@ case "$package" in
     sed "s|$work|WORK|g; s/^/  /" "$work/install.log"
     line=$(grep -E '^  UdfAccess = ' "$work/install.log" | sed 's/^ *//')
     sql_dir=$unpacked/sql
+    tarball=yes
     ;;
   *) echo "arm64.sh: $package is neither a .deb nor a .tar.gz" >&2; exit 2 ;;
 esac
@@ -70,4 +76,4 @@ line="UdfAccess = Restrict $fb/UDF"
 rm -f "$fb/firebird.conf"
 mv "$work/firebird.conf" "$fb/firebird.conf"
 FIREBIRD_ARM64_ROOT=$work/root "$project/scripts/firebird_arm64.sh" "$version" \
-  /bin/bash "$here/arm64.sh" --inside "$work" "$sql_dir"
+  /bin/bash "$here/arm64.sh" --inside "$work" "$sql_dir" "$tarball"

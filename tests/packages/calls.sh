@@ -4,8 +4,6 @@
 # functions with that module's script from SQL_DIR, calls all nine
 # (calls.sql) and compares the answers with calls.out.  Returns non-zero
 # when either module answers otherwise.
-# call_udr_errors ISQL DATABASE then raises errors through the UDR module
-# in DATABASE, declared by call_both_modules.
 call_both_modules() {
   local isql=$1 prefix=$2 sql_dir=$3 module script database engine status=0
   local here logs
@@ -33,9 +31,11 @@ call_both_modules() {
   return $status
 }
 
-# Errors leave the UDR module through the C++ runtime linked into it: a
-# value longer than the declared result, and a declaration it refuses; the
-# server answers on.
+# call_udr_errors ISQL DATABASE: errors leave the UDR module through the
+# C++ runtime (the tarball's, linked into it): a value longer than the
+# declared result, and a declaration it refuses; both must reach the client
+# and the engine must answer on.  DATABASE is one call_both_modules made
+# for the UDR module.
 call_udr_errors() {
   local isql=$1 database=$2 logs status=0
   logs=$(mktemp -d)

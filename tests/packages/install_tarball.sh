@@ -72,7 +72,6 @@ install -d -o firebird -g firebird "$work/data"
 . "$here/calls.sh"
 status=0
 call_both_modules "$root/bin/isql" "127.0.0.1:$work/data/" "$package/sql" || status=1
-
 call_udr_errors "$root/bin/isql" "127.0.0.1:$work/data/udr.fdb" || status=1
 
 "$here/dba_path.sh" "$package/sql" "$work" || status=1
