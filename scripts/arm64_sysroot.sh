@@ -14,6 +14,7 @@
 # this machine's files, not the folder's: they become copies of what they
 # name inside the folder.
 set -euo pipefail
+unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 1 ] || { echo "usage: arm64_sysroot.sh bookworm|trixie" >&2; exit 2; }
 release=$1

@@ -11,6 +11,7 @@
 # FIREBIRD_ARM64_ROOT names another such folder to use (a copy of it that
 # a package was put into).
 set -euo pipefail
+unset CDPATH
 cd "$(dirname "$0")/.."
 [ $# -ge 2 ] || { echo "usage: firebird_arm64.sh 3.0|4.0 COMMAND..." >&2; exit 2; }
 version=$1

@@ -9,6 +9,7 @@
 # for the tarball raises errors through the runtime linked into its UDR
 # module.
 set -euo pipefail
+unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 project=$(cd "$here/../.." && pwd)
 if [ "${1:-}" = --inside ]; then
