@@ -85,7 +85,7 @@ if [ ! -f "$sysroot/.complete" ]; then
   # defaults); the engine would look for it in this machine's /etc.
   find "$sysroot.new" -name firebird.conf -type f | while IFS= read -r conf; do
     sed -n 's/^include[[:space:]]\{1,\}\([^[:space:]/]*\)[[:space:]]*$/\1/p' "$conf" | while IFS= read -r name; do
-      [ -e "$(dirname "$conf")/$name" ] || sed -i "s|^include[[:space:]]*$name[[:space:]]*\$|# &|" "$conf"
+      [ -e "$(dirname "$conf")/$name" ] || sed -i "s|^include[[:space:]]*${name}[[:space:]]*\$|# &|" "$conf"
     done
   done
   rm -rf "$apt_dir"
