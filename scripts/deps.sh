@@ -24,7 +24,7 @@ for group in "$@"; do
     root) packages+=(debootstrap mount iproute2) ;;
     package) packages+=(file dpkg-dev) ;;
     clients) packages+=(php-cli php-interbase libdbd-firebird-perl qt6-base-dev libqt6sql6-ibase
-                      libsoci-dev libsoci-firebird4.0 fp-compiler fp-units-db) ;;
+                      libsoci-dev libsoci-firebird4.0 fp-compiler fp-units-db fp-units-fcl) ;;
     arm64) packages+=(g++-aarch64-linux-gnu qemu-user-static googletest firebird-dev file) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
