@@ -73,8 +73,10 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   -- RDB$DEPENDENT_TYPE and RDB$DEPENDED_ON_TYPE:
   DECLARE TABLE_OBJECT SMALLINT = 0;
   DECLARE COMPUTED_COLUMN SMALLINT = 3;  -- the domain of its expression
+  DECLARE PROCEDURE_OBJECT SMALLINT = 5;
   DECLARE EXPRESSION_INDEX SMALLINT = 6;
   DECLARE FUNCTION_OBJECT SMALLINT = 15;
+  DECLARE PACKAGE_OBJECT SMALLINT = 18;  -- its header; 19 is its body
   -- A VARCHAR holds at most this many bytes.
   DECLARE VARCHAR_BYTES INTEGER = 32765;
 
@@ -103,14 +105,59 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE arg_what VARCHAR(20);
   DECLARE alter_statements BLOB SUB_TYPE TEXT CHARACTER SET UTF8 = '';
   DECLARE switched_count INTEGER = 0;
-  DECLARE reached BLOB SUB_TYPE TEXT CHARACTER SET UTF8 = '|';
-  DECLARE reached_before INTEGER;
-  DECLARE found_key VARCHAR(140) CHARACTER SET UTF8;
+  -- The objects that reach a switched function, for the walk below: each
+  -- as object_key gives it, between zero bytes (no name holds one), in one
+  -- of 31 strings that a hash of the key picks, so that asking whether an
+  -- object is there reads a 31st of them; keys for which that string has no
+  -- room left go to reached_spill.  The objects reached in the last step
+  -- (level) and in this one (next_level, its last part in next_tail, so that
+  -- adding to it copies little), and the expression indexes among them.
+  DECLARE reached_00 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_01 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_02 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_03 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_04 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_05 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_06 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_07 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_08 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_09 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_10 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_11 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_12 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_13 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_14 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_15 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_16 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_17 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_18 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_19 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_20 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_21 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_22 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_23 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_24 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_25 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_26 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_27 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_28 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_29 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_30 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
+  DECLARE reached_spill BLOB SUB_TYPE BINARY = x'00';
+  DECLARE reached_bucket SMALLINT;
+  DECLARE reached_entry VARCHAR(600) CHARACTER SET OCTETS;
+  DECLARE level BLOB SUB_TYPE BINARY = '';
+  DECLARE next_level BLOB SUB_TYPE BINARY;
+  DECLARE next_tail VARCHAR(32765) CHARACTER SET OCTETS;
+  DECLARE reached_indexes BLOB SUB_TYPE BINARY = x'00';
+  DECLARE found_type SMALLINT;
+  DECLARE found_name VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE found_field VARCHAR(63) CHARACTER SET UTF8;
   DECLARE idx_name VARCHAR(63) CHARACTER SET UTF8;
   DECLARE idx_inactive SMALLINT;
   DECLARE check_count INTEGER = 0;
   DECLARE udr_count INTEGER = 0;
-  DECLARE checked BLOB SUB_TYPE TEXT CHARACTER SET UTF8 = '|';
+  DECLARE checked BLOB SUB_TYPE BINARY = x'00';
   DECLARE idx_relation VARCHAR(63) CHARACTER SET UTF8;
   DECLARE relation_text VARCHAR(130) CHARACTER SET UTF8;
   DECLARE idx_expression VARCHAR(8000) CHARACTER SET UTF8;
@@ -147,22 +194,68 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   END
 
   -- The key under which an object stands in the set of those that reach a
-  -- switched function.  Tables (type 0) and views (1) are one kind, a
-  -- column is its table's name and its own; a package's header (18), body
-  -- (19) and routines (named with the package) are one; other objects are
-  -- their type and name.
+  -- switched function.  Tables (type 0) and views (1) are one kind, and a
+  -- column is its table's name and its own; a package's header (18) and
+  -- body (19) are one; other objects are their type and name.  The name's
+  -- length in bytes comes first, so that no two objects share a key.
   DECLARE FUNCTION object_key (object_type SMALLINT, name VARCHAR(63) CHARACTER SET UTF8,
-                               field VARCHAR(63) CHARACTER SET UTF8,
-                               package VARCHAR(63) CHARACTER SET UTF8 = NULL)
-    RETURNS VARCHAR(140) CHARACTER SET UTF8 AS
+                               field VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS VARCHAR(600) CHARACTER SET OCTETS AS
   BEGIN
-    IF (package IS NOT NULL) THEN
-      RETURN 'package:' || package || '|';
-    IF (object_type IN (0, 1)) THEN
-      RETURN 'relation:' || name || COALESCE('.' || field, '') || '|';
-    IF (object_type IN (18, 19)) THEN
-      RETURN 'package:' || name || '|';
-    RETURN object_type || ':' || name || '|';
+    RETURN DECODE(object_type, 1, 0, 19, 18, object_type) || ':' || OCTET_LENGTH(name) || ':' ||
+           name || COALESCE(field, '');
+  END
+
+  -- The objects whose keys a list holds, each key followed by a zero byte,
+  -- in the list's order: type (0 for a table or view, 18 for a package),
+  -- name, and the column's name or NULL.  The list is read in pieces, so
+  -- that a long one costs no more per key than a short one.
+  DECLARE PROCEDURE listed_objects (list BLOB SUB_TYPE BINARY)
+    RETURNS (object_type SMALLINT, name VARCHAR(63) CHARACTER SET UTF8,
+             field VARCHAR(63) CHARACTER SET UTF8) AS
+    DECLARE PIECE_BYTES INTEGER = 4000;
+    DECLARE list_bytes INTEGER;
+    DECLARE read_bytes INTEGER = 0;
+    DECLARE piece VARCHAR(8000) CHARACTER SET OCTETS = '';
+    DECLARE key_start INTEGER = 1;
+    DECLARE key_end INTEGER;
+    DECLARE entry VARCHAR(600) CHARACTER SET OCTETS;
+    DECLARE colon INTEGER;
+    DECLARE name_bytes INTEGER;
+  BEGIN
+    list_bytes = OCTET_LENGTH(list);
+    WHILE (1 = 1) DO
+    BEGIN
+      key_end = POSITION(x'00', piece, key_start);
+      IF (key_end = 0) THEN
+      BEGIN
+        IF (read_bytes >= list_bytes) THEN
+          LEAVE;
+        piece = SUBSTRING(piece FROM key_start) || SUBSTRING(list FROM read_bytes + 1 FOR PIECE_BYTES);
+        read_bytes = read_bytes + PIECE_BYTES;
+        key_start = 1;
+      END
+      ELSE
+      BEGIN
+        entry = SUBSTRING(piece FROM key_start FOR key_end - key_start);
+        key_start = key_end + 1;
+        colon = POSITION(':' IN entry);
+        object_type = LEFT(entry, colon - 1);
+        entry = SUBSTRING(entry FROM colon + 1);
+        colon = POSITION(':' IN entry);
+        name_bytes = LEFT(entry, colon - 1);
+        name = CAST(SUBSTRING(entry FROM colon + 1 FOR name_bytes) AS VARCHAR(252) CHARACTER SET UTF8);
+        field = NULLIF(CAST(SUBSTRING(entry FROM colon + 1 + name_bytes) AS VARCHAR(252) CHARACTER SET UTF8), '');
+        SUSPEND;
+      END
+    END
+  END
+
+  -- Whether a list of names, each between zero bytes, holds a name.
+  DECLARE FUNCTION listed (list BLOB SUB_TYPE BINARY, name VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS BOOLEAN AS
+  BEGIN
+    RETURN POSITION(x'00' || CAST(name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00' IN list) > 0;
   END
 
   -- The start of a report line: what a rehearsal would do, or what the
@@ -276,7 +369,7 @@ BEGIN
     BEGIN
       -- Its indexes are checked again: an earlier run may have stopped
       -- before it checked them.
-      reached = reached || object_key(FUNCTION_OBJECT, fn_name, NULL);
+      level = level || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
       udr_count = udr_count + 1;
       report = 'already on the UDR module: ' || fn_name;
       FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
@@ -368,7 +461,7 @@ BEGIN
         'ALTER FUNCTION ' || quoted(fn_name, db_dialect) || ' (' || fn_arguments || ') RETURNS ' ||
         fn_returns || ' EXTERNAL NAME ''morvane_udr!' || fn_entry || '!legacy:' || fn_nulls ||
         ''' ENGINE UDR' || ASCII_CHAR(10);
-      reached = reached || object_key(FUNCTION_OBJECT, fn_name, NULL);
+      level = level || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
       switched_count = switched_count + 1;
       report = saying(rehearsal, 'would switch: ', 'will switch: ') || fn_name || ' (' || fn_entry ||
                ', NULL keyword by argument: ' || fn_nulls || ')' || fn_notes;
@@ -384,38 +477,115 @@ BEGIN
       EXIT;
   END
 
-  -- Everything that reaches a switched function, a step further each pass
-  -- until a pass finds nothing new: what calls it (routines, triggers,
-  -- views, computed columns, indexes), then what uses those.  A computed
-  -- column's expression is a domain of its own; the column is reached
-  -- through it.
-  reached_before = 0;
-  WHILE (CHAR_LENGTH(reached) > reached_before) DO
+  -- Everything that reaches a switched function, one step further each
+  -- time round: what calls the objects reached in the last step (routines,
+  -- triggers, views, computed columns, indexes), then what uses those,
+  -- until a step finds nothing new.  Each object is looked up through the
+  -- catalogue's indexes and followed once, cycles among them included.  A
+  -- dependency record names a table's column, a package's routine (with the
+  -- package beside it) or the object itself.  A computed column's
+  -- expression is a domain of its own; the column is reached through it.
+  -- A switched function is a legacy declaration, which depends on nothing:
+  -- nothing reaches back to it.
+  WHILE (OCTET_LENGTH(level) > 0) DO
   BEGIN
-    reached_before = CHAR_LENGTH(reached);
-    FOR SELECT DISTINCT object_key(d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME), NULL)
-          FROM RDB$DEPENDENCIES d
-          WHERE POSITION('|' || object_key(d.RDB$DEPENDED_ON_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME),
-                                    NULL, TRIM(TRAILING FROM d.RDB$PACKAGE_NAME)) IN :reached) > 0
-             OR POSITION('|' || object_key(d.RDB$DEPENDED_ON_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME),
-                                    TRIM(TRAILING FROM d.RDB$FIELD_NAME)) IN :reached) > 0
-          INTO found_key DO
-      IF (POSITION('|' || found_key IN reached) = 0) THEN
-        reached = reached || found_key;
-    FOR SELECT object_key(:TABLE_OBJECT, TRIM(TRAILING FROM f.RDB$RELATION_NAME), TRIM(TRAILING FROM f.RDB$FIELD_NAME))
-          FROM RDB$RELATION_FIELDS f
-          WHERE POSITION('|' || object_key(:COMPUTED_COLUMN, TRIM(TRAILING FROM f.RDB$FIELD_SOURCE), NULL) IN :reached) > 0
-          INTO found_key DO
-      IF (POSITION('|' || found_key IN reached) = 0) THEN
-        reached = reached || found_key;
+    next_level = '';
+    next_tail = '';
+    FOR SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME), NULL
+          FROM listed_objects(:level) o
+          JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = o.name
+          WHERE (o.object_type = :TABLE_OBJECT AND d.RDB$DEPENDED_ON_TYPE IN (0, 1) AND
+                 (o.field IS NULL OR d.RDB$FIELD_NAME = o.field))
+             OR (o.object_type = :PACKAGE_OBJECT AND d.RDB$DEPENDED_ON_TYPE IN (18, 19))
+             OR (o.object_type NOT IN (:TABLE_OBJECT, :PACKAGE_OBJECT) AND d.RDB$DEPENDED_ON_TYPE = o.object_type)
+        UNION
+        SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME), NULL
+          FROM listed_objects(:level) o
+          JOIN RDB$FUNCTIONS r ON o.object_type = :PACKAGE_OBJECT AND r.RDB$PACKAGE_NAME = o.name
+          JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = r.RDB$FUNCTION_NAME
+           AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = :FUNCTION_OBJECT
+        UNION
+        SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME), NULL
+          FROM listed_objects(:level) o
+          JOIN RDB$PROCEDURES r ON o.object_type = :PACKAGE_OBJECT AND r.RDB$PACKAGE_NAME = o.name
+          JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = r.RDB$PROCEDURE_NAME
+           AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = :PROCEDURE_OBJECT
+        UNION
+        SELECT :TABLE_OBJECT, TRIM(TRAILING FROM f.RDB$RELATION_NAME), TRIM(TRAILING FROM f.RDB$FIELD_NAME)
+          FROM listed_objects(:level) o
+          JOIN RDB$RELATION_FIELDS f ON o.object_type = :COMPUTED_COLUMN AND f.RDB$FIELD_SOURCE = o.name
+        INTO found_type, found_name, found_field DO
+    BEGIN
+      reached_entry = object_key(found_type, found_name, found_field);
+      reached_bucket = MOD(HASH(reached_entry), 31);
+      IF (POSITION(x'00' || reached_entry || x'00' IN
+                   DECODE(reached_bucket,
+                            0, reached_00, 1, reached_01, 2, reached_02, 3, reached_03, 4, reached_04,
+                            5, reached_05, 6, reached_06, 7, reached_07, 8, reached_08, 9, reached_09,
+                            10, reached_10, 11, reached_11, 12, reached_12, 13, reached_13, 14, reached_14,
+                            15, reached_15, 16, reached_16, 17, reached_17, 18, reached_18, 19, reached_19,
+                            20, reached_20, 21, reached_21, 22, reached_22, 23, reached_23, 24, reached_24,
+                            25, reached_25, 26, reached_26, 27, reached_27, 28, reached_28, 29, reached_29,
+                            30, reached_30)) = 0 AND
+          (OCTET_LENGTH(reached_spill) = 1 OR POSITION(x'00' || reached_entry || x'00' IN reached_spill) = 0)) THEN
+      BEGIN
+        IF (OCTET_LENGTH(DECODE(reached_bucket,
+                            0, reached_00, 1, reached_01, 2, reached_02, 3, reached_03, 4, reached_04,
+                            5, reached_05, 6, reached_06, 7, reached_07, 8, reached_08, 9, reached_09,
+                            10, reached_10, 11, reached_11, 12, reached_12, 13, reached_13, 14, reached_14,
+                            15, reached_15, 16, reached_16, 17, reached_17, 18, reached_18, 19, reached_19,
+                            20, reached_20, 21, reached_21, 22, reached_22, 23, reached_23, 24, reached_24,
+                            25, reached_25, 26, reached_26, 27, reached_27, 28, reached_28, 29, reached_29,
+                            30, reached_30)) + OCTET_LENGTH(reached_entry) >= VARCHAR_BYTES) THEN
+          reached_spill = reached_spill || reached_entry || x'00';
+        ELSE IF (reached_bucket = 0) THEN reached_00 = reached_00 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 1) THEN reached_01 = reached_01 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 2) THEN reached_02 = reached_02 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 3) THEN reached_03 = reached_03 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 4) THEN reached_04 = reached_04 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 5) THEN reached_05 = reached_05 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 6) THEN reached_06 = reached_06 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 7) THEN reached_07 = reached_07 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 8) THEN reached_08 = reached_08 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 9) THEN reached_09 = reached_09 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 10) THEN reached_10 = reached_10 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 11) THEN reached_11 = reached_11 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 12) THEN reached_12 = reached_12 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 13) THEN reached_13 = reached_13 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 14) THEN reached_14 = reached_14 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 15) THEN reached_15 = reached_15 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 16) THEN reached_16 = reached_16 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 17) THEN reached_17 = reached_17 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 18) THEN reached_18 = reached_18 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 19) THEN reached_19 = reached_19 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 20) THEN reached_20 = reached_20 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 21) THEN reached_21 = reached_21 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 22) THEN reached_22 = reached_22 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 23) THEN reached_23 = reached_23 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 24) THEN reached_24 = reached_24 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 25) THEN reached_25 = reached_25 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 26) THEN reached_26 = reached_26 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 27) THEN reached_27 = reached_27 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 28) THEN reached_28 = reached_28 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 29) THEN reached_29 = reached_29 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 30) THEN reached_30 = reached_30 || reached_entry || x'00';
+        IF (OCTET_LENGTH(next_tail) + OCTET_LENGTH(reached_entry) >= VARCHAR_BYTES) THEN
+        BEGIN
+          next_level = next_level || next_tail;
+          next_tail = '';
+        END
+        next_tail = next_tail || reached_entry || x'00';
+        IF (found_type = EXPRESSION_INDEX) THEN
+          reached_indexes = reached_indexes || CAST(found_name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00';
+      END
+    END
+    level = next_level || next_tail;
   END
 
   FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME), COALESCE(i.RDB$INDEX_INACTIVE, 0)
         FROM RDB$INDICES i
         WHERE i.RDB$EXPRESSION_BLR IS NOT NULL AND COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0
-          AND (COALESCE(i.RDB$INDEX_INACTIVE, 0) <> 0 OR
-               POSITION('|' || object_key(:EXPRESSION_INDEX, TRIM(TRAILING FROM i.RDB$INDEX_NAME), NULL)
-                        IN :reached) > 0)
+          AND (COALESCE(i.RDB$INDEX_INACTIVE, 0) <> 0 OR listed(:reached_indexes, TRIM(TRAILING FROM i.RDB$INDEX_NAME)))
         ORDER BY i.RDB$INDEX_NAME
         INTO idx_name, idx_inactive DO
   BEGIN
@@ -425,7 +595,7 @@ BEGIN
       report = 'inactive index left inactive: ' || idx_name || ' (activate_indexes.sql builds it)';
     ELSE
     BEGIN
-      checked = checked || object_key(EXPRESSION_INDEX, idx_name, NULL);
+      checked = checked || CAST(idx_name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00';
       check_count = check_count + 1;
       report = saying(rehearsal, 'would check index: ', 'will check index: ') || idx_name;
     END
@@ -488,8 +658,7 @@ BEGIN
              CAST(SUBSTRING(i.RDB$EXPRESSION_SOURCE FROM 1 FOR 8000) AS VARCHAR(8000) CHARACTER SET UTF8)
         FROM RDB$INDICES i
         WHERE i.RDB$EXPRESSION_BLR IS NOT NULL AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0
-          AND POSITION('|' || object_key(:EXPRESSION_INDEX, TRIM(TRAILING FROM i.RDB$INDEX_NAME), NULL)
-                       IN :checked) > 0
+          AND listed(:checked, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
         ORDER BY i.RDB$INDEX_NAME
         INTO idx_name, idx_relation, idx_expression DO
   BEGIN
