@@ -105,46 +105,53 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE arg_what VARCHAR(20);
   DECLARE alter_statements BLOB SUB_TYPE TEXT CHARACTER SET UTF8 = '';
   DECLARE switched_count INTEGER = 0;
-  -- The objects that reach a switched function, for the walk below: each
-  -- as object_key gives it, between zero bytes (no name holds one), in one
-  -- of 31 strings that a hash of the key picks, so that asking whether an
-  -- object is there reads a 31st of them; keys for which that string has no
-  -- room left go to reached_spill.  The objects reached in the last step
-  -- (level) and in this one (next_level, its last part in next_tail, so that
-  -- adding to it copies little), and the expression indexes among them.
-  DECLARE reached_00 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_01 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_02 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_03 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_04 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_05 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_06 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_07 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_08 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_09 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_10 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_11 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_12 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_13 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_14 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_15 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_16 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_17 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_18 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_19 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_20 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_21 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_22 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_23 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_24 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_25 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_26 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_27 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_28 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_29 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_30 VARCHAR(32765) CHARACTER SET OCTETS = x'00';
-  DECLARE reached_spill BLOB SUB_TYPE BINARY = x'00';
+  -- The objects that reach a switched function, for the walk below, each
+  -- as object_key gives it.  A hash of the key picks one of 31 strings and
+  -- one of the 7 regions of 4680 bytes in it; a region holds its keys each
+  -- after a zero byte (no name holds one), then a zero byte, then zero
+  -- bytes to its end.  So asking whether an object is there reads one
+  -- region, however many objects there are; a key for which its region has
+  -- no room left goes to reached_spill.  The objects reached in the last
+  -- step (level) and in this one (next_level, its last part in next_tail,
+  -- so that adding to it copies little), and the expression indexes among
+  -- them.
+  DECLARE reached_00 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_01 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_02 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_03 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_04 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_05 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_06 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_07 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_08 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_09 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_10 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_11 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_12 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_13 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_14 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_15 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_16 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_17 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_18 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_19 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_20 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_21 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_22 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_23 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_24 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_25 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_26 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_27 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_28 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_29 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE reached_30 VARCHAR(32760) CHARACTER SET OCTETS;
+  DECLARE REGION_BYTES SMALLINT = 4680;
   DECLARE reached_bucket SMALLINT;
+  DECLARE region_start SMALLINT;
+  DECLARE region VARCHAR(4680) CHARACTER SET OCTETS;
+  DECLARE region_end SMALLINT;
+  DECLARE reached_spill BLOB SUB_TYPE BINARY = x'00';
   DECLARE reached_entry VARCHAR(600) CHARACTER SET OCTETS;
   DECLARE level BLOB SUB_TYPE BINARY = '';
   DECLARE next_level BLOB SUB_TYPE BINARY;
@@ -487,6 +494,38 @@ BEGIN
   -- expression is a domain of its own; the column is reached through it.
   -- A switched function is a legacy declaration, which depends on nothing:
   -- nothing reaches back to it.
+  region = RPAD(x'00', REGION_BYTES, x'00');
+  reached_00 = RPAD(region, 32760, region);
+  reached_01 = reached_00;
+  reached_02 = reached_00;
+  reached_03 = reached_00;
+  reached_04 = reached_00;
+  reached_05 = reached_00;
+  reached_06 = reached_00;
+  reached_07 = reached_00;
+  reached_08 = reached_00;
+  reached_09 = reached_00;
+  reached_10 = reached_00;
+  reached_11 = reached_00;
+  reached_12 = reached_00;
+  reached_13 = reached_00;
+  reached_14 = reached_00;
+  reached_15 = reached_00;
+  reached_16 = reached_00;
+  reached_17 = reached_00;
+  reached_18 = reached_00;
+  reached_19 = reached_00;
+  reached_20 = reached_00;
+  reached_21 = reached_00;
+  reached_22 = reached_00;
+  reached_23 = reached_00;
+  reached_24 = reached_00;
+  reached_25 = reached_00;
+  reached_26 = reached_00;
+  reached_27 = reached_00;
+  reached_28 = reached_00;
+  reached_29 = reached_00;
+  reached_30 = reached_00;
   WHILE (OCTET_LENGTH(level) > 0) DO
   BEGIN
     next_level = '';
@@ -518,57 +557,84 @@ BEGIN
     BEGIN
       reached_entry = object_key(found_type, found_name, found_field);
       reached_bucket = MOD(HASH(reached_entry), 31);
-      IF (POSITION(x'00' || reached_entry || x'00' IN
-                   DECODE(reached_bucket,
-                            0, reached_00, 1, reached_01, 2, reached_02, 3, reached_03, 4, reached_04,
-                            5, reached_05, 6, reached_06, 7, reached_07, 8, reached_08, 9, reached_09,
-                            10, reached_10, 11, reached_11, 12, reached_12, 13, reached_13, 14, reached_14,
-                            15, reached_15, 16, reached_16, 17, reached_17, 18, reached_18, 19, reached_19,
-                            20, reached_20, 21, reached_21, 22, reached_22, 23, reached_23, 24, reached_24,
-                            25, reached_25, 26, reached_26, 27, reached_27, 28, reached_28, 29, reached_29,
-                            30, reached_30)) = 0 AND
+      region_start = MOD(HASH(reached_entry), 7) * REGION_BYTES + 1;
+      region = SUBSTRING(DECODE(reached_bucket,
+                              0, reached_00, 1, reached_01, 2, reached_02, 3, reached_03, 4, reached_04,
+                              5, reached_05, 6, reached_06, 7, reached_07, 8, reached_08, 9, reached_09,
+                              10, reached_10, 11, reached_11, 12, reached_12, 13, reached_13, 14, reached_14,
+                              15, reached_15, 16, reached_16, 17, reached_17, 18, reached_18, 19, reached_19,
+                              20, reached_20, 21, reached_21, 22, reached_22, 23, reached_23, 24, reached_24,
+                              25, reached_25, 26, reached_26, 27, reached_27, 28, reached_28, 29, reached_29,
+                              30, reached_30) FROM region_start FOR REGION_BYTES);
+      region_end = POSITION(x'0000' IN region);
+      IF (POSITION(x'00' || reached_entry || x'00' IN LEFT(region, region_end)) = 0 AND
           (OCTET_LENGTH(reached_spill) = 1 OR POSITION(x'00' || reached_entry || x'00' IN reached_spill) = 0)) THEN
       BEGIN
-        IF (OCTET_LENGTH(DECODE(reached_bucket,
-                            0, reached_00, 1, reached_01, 2, reached_02, 3, reached_03, 4, reached_04,
-                            5, reached_05, 6, reached_06, 7, reached_07, 8, reached_08, 9, reached_09,
-                            10, reached_10, 11, reached_11, 12, reached_12, 13, reached_13, 14, reached_14,
-                            15, reached_15, 16, reached_16, 17, reached_17, 18, reached_18, 19, reached_19,
-                            20, reached_20, 21, reached_21, 22, reached_22, 23, reached_23, 24, reached_24,
-                            25, reached_25, 26, reached_26, 27, reached_27, 28, reached_28, 29, reached_29,
-                            30, reached_30)) + OCTET_LENGTH(reached_entry) >= VARCHAR_BYTES) THEN
+        -- Into the region after its last key, keeping a zero byte at its end.
+        IF (region_end + OCTET_LENGTH(reached_entry) + 1 >= REGION_BYTES) THEN
           reached_spill = reached_spill || reached_entry || x'00';
-        ELSE IF (reached_bucket = 0) THEN reached_00 = reached_00 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 1) THEN reached_01 = reached_01 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 2) THEN reached_02 = reached_02 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 3) THEN reached_03 = reached_03 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 4) THEN reached_04 = reached_04 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 5) THEN reached_05 = reached_05 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 6) THEN reached_06 = reached_06 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 7) THEN reached_07 = reached_07 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 8) THEN reached_08 = reached_08 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 9) THEN reached_09 = reached_09 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 10) THEN reached_10 = reached_10 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 11) THEN reached_11 = reached_11 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 12) THEN reached_12 = reached_12 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 13) THEN reached_13 = reached_13 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 14) THEN reached_14 = reached_14 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 15) THEN reached_15 = reached_15 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 16) THEN reached_16 = reached_16 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 17) THEN reached_17 = reached_17 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 18) THEN reached_18 = reached_18 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 19) THEN reached_19 = reached_19 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 20) THEN reached_20 = reached_20 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 21) THEN reached_21 = reached_21 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 22) THEN reached_22 = reached_22 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 23) THEN reached_23 = reached_23 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 24) THEN reached_24 = reached_24 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 25) THEN reached_25 = reached_25 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 26) THEN reached_26 = reached_26 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 27) THEN reached_27 = reached_27 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 28) THEN reached_28 = reached_28 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 29) THEN reached_29 = reached_29 || reached_entry || x'00';
-        ELSE IF (reached_bucket = 30) THEN reached_30 = reached_30 || reached_entry || x'00';
+        ELSE IF (reached_bucket = 0) THEN
+          reached_00 = OVERLAY(reached_00 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 1) THEN
+          reached_01 = OVERLAY(reached_01 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 2) THEN
+          reached_02 = OVERLAY(reached_02 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 3) THEN
+          reached_03 = OVERLAY(reached_03 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 4) THEN
+          reached_04 = OVERLAY(reached_04 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 5) THEN
+          reached_05 = OVERLAY(reached_05 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 6) THEN
+          reached_06 = OVERLAY(reached_06 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 7) THEN
+          reached_07 = OVERLAY(reached_07 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 8) THEN
+          reached_08 = OVERLAY(reached_08 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 9) THEN
+          reached_09 = OVERLAY(reached_09 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 10) THEN
+          reached_10 = OVERLAY(reached_10 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 11) THEN
+          reached_11 = OVERLAY(reached_11 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 12) THEN
+          reached_12 = OVERLAY(reached_12 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 13) THEN
+          reached_13 = OVERLAY(reached_13 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 14) THEN
+          reached_14 = OVERLAY(reached_14 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 15) THEN
+          reached_15 = OVERLAY(reached_15 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 16) THEN
+          reached_16 = OVERLAY(reached_16 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 17) THEN
+          reached_17 = OVERLAY(reached_17 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 18) THEN
+          reached_18 = OVERLAY(reached_18 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 19) THEN
+          reached_19 = OVERLAY(reached_19 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 20) THEN
+          reached_20 = OVERLAY(reached_20 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 21) THEN
+          reached_21 = OVERLAY(reached_21 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 22) THEN
+          reached_22 = OVERLAY(reached_22 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 23) THEN
+          reached_23 = OVERLAY(reached_23 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 24) THEN
+          reached_24 = OVERLAY(reached_24 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 25) THEN
+          reached_25 = OVERLAY(reached_25 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 26) THEN
+          reached_26 = OVERLAY(reached_26 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 27) THEN
+          reached_27 = OVERLAY(reached_27 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 28) THEN
+          reached_28 = OVERLAY(reached_28 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 29) THEN
+          reached_29 = OVERLAY(reached_29 PLACING reached_entry || x'00' FROM region_start + region_end);
+        ELSE IF (reached_bucket = 30) THEN
+          reached_30 = OVERLAY(reached_30 PLACING reached_entry || x'00' FROM region_start + region_end);
         IF (OCTET_LENGTH(next_tail) + OCTET_LENGTH(reached_entry) >= VARCHAR_BYTES) THEN
         BEGIN
           next_level = next_level || next_tail;

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# switch.sh BUILD_DIR OUTPUT.csv [SQL_DIR] - the time of the rehearsal and
+# of the switch to the UDR module, in the embedded engine that isql-fb
+# belongs to, against the size of the schema: 1,250, 2,500, 5,000 and
+# 10,000 objects that reach the legacy functions, and one expression index
+# for every 20 of them (500 at 10,000).  Of the objects, seven in ten are
+# views that call IF_SS, two in ten views over those, in chains of ten,
+# and one in ten PSQL functions that call IF_NN; half the indexes are on a
+# computed column that calls IF_SS, half on one of those PSQL functions.
+# Each time is isql's whole run, the fastest of three (the rehearsal) or
+# of two, each on a fresh copy of the database (the switch).  SQL_DIR is
+# the folder of switch_to_udr.sql to time (default: the project's sql/);
+# SIZES (default "1250 2500 5000 10000") the numbers of objects.  Writes
+# "engine,script,dependents,indexes,seconds" rows.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+output=$(realpath -m "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+sql=$(cd "${3:-$here/../sql}" && pwd)
+read -r -a sizes <<<"${SIZES:-1250 2500 5000 10000}"
+for n in "${sizes[@]}"; do
+  [[ $n =~ ^[1-9][0-9]*0$ ]] || { echo "switch.sh: SIZES must be multiples of 10, not '$n'" >&2; exit 2; }
+done
+engine=$(isql-fb -z 2>/dev/null | grep -oE 'V[0-9]+\.[0-9]+\.[0-9]+' | sed -n 1p | tr -d V)
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/legacy" "$scratch/udr"
+cp "$build/morvane.so" "$scratch/legacy/"
+cp "$build/libmorvane_udr.so" "$scratch/udr/"
+# The schema is made with the legacy module at hand, and switched without
+# it, as on a server with legacy functions off.
+engine_root() { eval "$(UDF_DIR=$1 UDR_DIR=$scratch/udr "$here/../scripts/fbroot.sh" "$scratch/root")"; }
+
+schema() {  # schema DEPENDENTS: the statements that make the database
+  local n=$1 views=$(($1 * 7 / 10)) chained=$(($1 * 2 / 10)) functions=$(($1 / 10)) indexes=$(($1 / 20))
+  local tables=$(((indexes + 9) / 10)) i
+  echo "CREATE DATABASE '$scratch/schema.fdb' DEFAULT CHARACTER SET UTF8;"
+  echo "DECLARE EXTERNAL FUNCTION IF_SS CSTRING(20), CSTRING(10), CSTRING(20), CSTRING(20), CSTRING(20)"
+  echo "  RETURNS CSTRING(20) ENTRY_POINT 'IF_SS' MODULE_NAME 'morvane';"
+  echo "DECLARE EXTERNAL FUNCTION IF_NN DOUBLE PRECISION, CSTRING(10), DOUBLE PRECISION, DOUBLE PRECISION,"
+  echo "  DOUBLE PRECISION RETURNS DOUBLE PRECISION BY VALUE ENTRY_POINT 'IF_NN' MODULE_NAME 'morvane';"
+  echo "COMMIT;"
+  echo "SET AUTODDL OFF;"
+  for ((i = 0; i < tables; i++)); do
+    echo "CREATE TABLE data_$i (id INTEGER, s VARCHAR(20), n DOUBLE PRECISION,"
+    echo "  c COMPUTED BY (IF_SS(s, '<', 'm', 'low', 'high')));"
+  done
+  echo "COMMIT;"
+  for ((i = 0; i < views; i++)); do
+    echo "CREATE VIEW view_$i (id, answer) AS SELECT id, IF_SS(s, '=', 'v$i', 'yes', 'no') FROM data_$((i % tables));"
+    ((i % 500 != 499)) || echo "COMMIT;"
+  done
+  echo "COMMIT;"
+  for ((i = 0; i < chained; i++)); do
+    if ((i % 10 == 0)); then
+      echo "CREATE VIEW chained_$i (id, answer) AS SELECT id, answer FROM view_$i;"
+    else
+      echo "CREATE VIEW chained_$i (id, answer) AS SELECT id, answer FROM chained_$((i - 1));"
+    fi
+    ((i % 500 != 499)) || echo "COMMIT;"
+  done
+  echo "COMMIT;"
+  echo "SET TERM ^ ;"
+  for ((i = 0; i < functions; i++)); do
+    echo "CREATE FUNCTION routine_$i (x DOUBLE PRECISION) RETURNS DOUBLE PRECISION AS"
+    echo "BEGIN RETURN IF_NN(x, '<', $i, x, $i); END^"
+    ((i % 500 != 499)) || echo "COMMIT^"
+  done
+  echo "COMMIT^"
+  echo "SET TERM ; ^"
+  for ((i = 0; i < indexes; i++)); do
+    if ((i % 2 == 0)); then
+      echo "CREATE INDEX index_$i ON data_$((i / 10)) COMPUTED BY (c || '$i');"
+    else
+      echo "CREATE INDEX index_$i ON data_$((i / 10)) COMPUTED BY (routine_$i(n));"
+    fi
+  done
+  echo "COMMIT;"
+  for ((i = 0; i < tables; i++)); do
+    echo "INSERT INTO data_$i (id, s, n) VALUES (1, 'a', 1);"
+  done
+  echo "COMMIT;"
+}
+
+timed() {  # timed SCRIPT DATABASE INDEXES: isql's run, in seconds
+  local start end
+  start=$(date +%s.%N)
+  (cd "$sql" && isql-fb -q -user SYSDBA -i "$1" "$2") >"$scratch/run.log" 2>&1 ||
+    { cat "$scratch/run.log"; echo "switch.sh: $1 failed" >&2; exit 1; }
+  end=$(date +%s.%N)
+  grep -qE "^(rehearsal: nothing was changed|committed:)" "$scratch/run.log" ||
+    { cat "$scratch/run.log"; echo "switch.sh: $1 did not finish" >&2; exit 1; }
+  # Every index reaches IF_SS or IF_NN: a walk that misses one is wrong.
+  [ "$(grep -cE "^(would|will) rebuild index: INDEX_" "$scratch/run.log")" = "$3" ] ||
+    { grep rebuild "$scratch/run.log"; echo "switch.sh: $1 did not name all $3 indexes" >&2; exit 1; }
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }'
+}
+fastest() { printf '%s\n' "$@" | sort -g | head -1; }
+
+echo "engine,script,dependents,indexes,seconds" >"$output"
+for n in "${sizes[@]}"; do
+  engine_root "$scratch/legacy"
+  rm -f "$scratch/schema.fdb"
+  schema "$n" >"$scratch/schema.sql"
+  isql-fb -q -b -user SYSDBA -i "$scratch/schema.sql" >"$scratch/schema.log" 2>&1 ||
+    { tail "$scratch/schema.log"; exit 1; }
+  engine_root ""
+  runs=()
+  for _ in 1 2 3; do runs+=("$(timed rehearse_switch_to_udr.sql "$scratch/schema.fdb" $((n / 20)))"); done
+  echo "$engine,rehearsal,$n,$((n / 20)),$(fastest "${runs[@]}")" | tee -a "$output"
+  runs=()
+  for _ in 1 2; do
+    cp "$scratch/schema.fdb" "$scratch/switched.fdb"
+    runs+=("$(timed switch_to_udr.sql "$scratch/switched.fdb" $((n / 20)))")
+  done
+  echo "$engine,switch,$n,$((n / 20)),$(fastest "${runs[@]}")" | tee -a "$output"
+  rm -f "$scratch/switched.fdb"
+done
