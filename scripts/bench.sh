@@ -2,19 +2,30 @@
 # bench.sh - runs every benchmark and writes the report: per-call cost of
 # each export beside the two reference modules, containment growth up to
 # 32 KB, and the cost inside the embedded engines of Firebird 3.0, 4.0 and
-# 5.0 (each as scripts/firebird.sh runs it), by width and character set.  Installs what it
-# needs.  The report and chart land in build/bench/results/ and, with
-# --publish, in bench/results/ and REFERENCE.md.  SITTINGS (default 1) runs
-# the engine benchmark that many times on each engine, one after the
-# other; the report takes the fastest of each case over all of them.
+# 5.0 (each as scripts/firebird.sh runs it), by width and character set
+# ("calls"); and the time of switch_to_udr.sql and its rehearsal against the
+# size of the schema on 3.0 and 5.0 ("switch").  Installs what it needs.
+# The reports and chart land in build/bench/results/ and, with --publish,
+# in bench/results/ and REFERENCE.md.  SITTINGS (default 1) runs the
+# engine benchmark that many times on each engine, one after the other;
+# the report takes the fastest of each case over all of them.  BENCHMARKS
+# (default "calls switch") names the ones to run.
 set -euo pipefail
 unset CDPATH
 cd "$(dirname "$0")/.."
 case "${1:-}" in
   "" | --publish) ;;
-  *) echo "usage: [SITTINGS=N] scripts/bench.sh [--publish]" >&2; exit 2 ;;
+  *) echo "usage: [SITTINGS=N] [BENCHMARKS=\"calls switch\"] scripts/bench.sh [--publish]" >&2; exit 2 ;;
 esac
 sittings=${SITTINGS:-1}
+read -r -a benchmarks <<<"${BENCHMARKS:-calls switch}"
+for benchmark in "${benchmarks[@]}"; do
+  case "$benchmark" in
+    calls | switch) ;;
+    *) echo "bench.sh: BENCHMARKS may name calls and switch, not '$benchmark'" >&2; exit 2 ;;
+  esac
+done
+runs() { [[ " ${benchmarks[*]} " == *" $1 "* ]]; }
 if ! [[ $sittings =~ ^[1-9][0-9]?$ ]]; then
   echo "bench.sh: SITTINGS must be a whole number from 1 to 99, not '$sittings'" >&2
   exit 2
@@ -27,19 +38,33 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMORVANE_
 cmake --build "$build" -j "$(nproc)" >/dev/null
 mkdir -p "$build/results"
 
-"$build/bench/bench_calls" --benchmark_min_time=0.5 \
-  --benchmark_out="$build/results/calls.json" --benchmark_out_format=json
-rm -f "$build"/results/engine-*.csv
-for sitting in $(seq 1 "$sittings"); do
-  for version in 3.0 4.0 5.0; do
-    scripts/firebird.sh "$version" bench/engine.sh "$build" "$build/results/engine-$version-$sitting.csv"
+if runs calls; then
+  "$build/bench/bench_calls" --benchmark_min_time=0.5 \
+    --benchmark_out="$build/results/calls.json" --benchmark_out_format=json
+  rm -f "$build"/results/engine-*.csv
+  for sitting in $(seq 1 "$sittings"); do
+    for version in 3.0 4.0 5.0; do
+      scripts/firebird.sh "$version" bench/engine.sh "$build" "$build/results/engine-$version-$sitting.csv"
+    done
   done
-done
-/usr/bin/python3 bench/report.py "$build/results/calls.json" "$build/results" \
-  "$build"/results/engine-*.csv
-if [ "${1:-}" = --publish ]; then
-  rm -f bench/results/engine-*.csv
-  cp "$build/results/REPORT.md" "$build/results/containment.png" "$build"/results/engine-*.csv \
-    bench/results/
-  /usr/bin/python3 bench/report.py --readme REFERENCE.md bench/results/REPORT.md
+  /usr/bin/python3 bench/report.py "$build/results/calls.json" "$build/results" \
+    "$build"/results/engine-*.csv
+  if [ "${1:-}" = --publish ]; then
+    rm -f bench/results/engine-*.csv
+    cp "$build/results/REPORT.md" "$build/results/containment.png" "$build"/results/engine-*.csv \
+      bench/results/
+    /usr/bin/python3 bench/report.py --readme REFERENCE.md bench/results/REPORT.md
+  fi
+fi
+if runs switch; then
+  for version in 3.0 5.0; do
+    scripts/firebird.sh "$version" bench/switch.sh "$build" "$build/results/switch-$version.csv"
+  done
+  # Runs of an earlier switch_to_udr.sql, kept in bench/results/, stand beside them.
+  /usr/bin/python3 bench/switch_report.py "$build/results/SWITCH.md" "$build"/results/switch-*.csv \
+    bench/results/before-*.csv
+  if [ "${1:-}" = --publish ]; then
+    cp "$build/results/SWITCH.md" "$build"/results/switch-*.csv bench/results/
+    /usr/bin/python3 bench/switch_report.py --readme REFERENCE.md bench/results/SWITCH.md
+  fi
 fi

@@ -492,8 +492,8 @@ BEGIN
   -- dependency record names a table's column, a package's routine (with the
   -- package beside it) or the object itself.  A computed column's
   -- expression is a domain of its own; the column is reached through it.
-  -- A switched function is a legacy declaration, which depends on nothing:
-  -- nothing reaches back to it.
+  -- The functions it starts from are external declarations, which depend
+  -- on nothing: nothing reaches back to them.
   region = RPAD(x'00', REGION_BYTES, x'00');
   reached_00 = RPAD(region, 32760, region);
   reached_01 = reached_00;

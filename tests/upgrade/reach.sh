@@ -7,6 +7,7 @@
 # cycle that reaches nothing, whose index the switch must leave alone.  The
 # rehearsal must name exactly the indexes that reach IF_NN.
 set -euo pipefail
+unset CDPATH
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 sql=$here/../../sql
