@@ -7,12 +7,13 @@
 # views that call IF_SS, two in ten views over those, in chains of ten,
 # and one in ten PSQL functions that call IF_NN; half the indexes are on a
 # computed column that calls IF_SS, half on one of those PSQL functions.
-# Each time is isql's whole run, the fastest of three (the rehearsal) or
-# of two, each on a fresh copy of the database (the switch).  SQL_DIR is
+# Each time is isql's whole run, the fastest of three taken in turns over
+# the sizes; each switch runs on a fresh copy of the database.  SQL_DIR is
 # the folder of switch_to_udr.sql to time (default: the project's sql/);
 # SIZES (default "1250 2500 5000 10000") the numbers of objects.  Writes
 # "engine,script,dependents,indexes,seconds" rows.
 set -euo pipefail
+unset CDPATH
 build=$(cd "$1" && pwd)
 output=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -87,33 +88,45 @@ timed() {  # timed SCRIPT DATABASE INDEXES: isql's run, in seconds
   local start end
   start=$(date +%s.%N)
   (cd "$sql" && isql-fb -q -user SYSDBA -i "$1" "$2") >"$scratch/run.log" 2>&1 ||
-    { cat "$scratch/run.log"; echo "switch.sh: $1 failed" >&2; exit 1; }
+    { cat "$scratch/run.log" >&2; echo "switch.sh: $1 failed" >&2; exit 1; }
   end=$(date +%s.%N)
   grep -qE "^(rehearsal: nothing was changed|committed:)" "$scratch/run.log" ||
-    { cat "$scratch/run.log"; echo "switch.sh: $1 did not finish" >&2; exit 1; }
+    { cat "$scratch/run.log" >&2; echo "switch.sh: $1 did not finish" >&2; exit 1; }
   # Every index reaches IF_SS or IF_NN: a walk that misses one is wrong.
-  [ "$(grep -cE "^(would|will) rebuild index: INDEX_" "$scratch/run.log")" = "$3" ] ||
-    { grep rebuild "$scratch/run.log"; echo "switch.sh: $1 did not name all $3 indexes" >&2; exit 1; }
+  [ "$(grep -cE "^(would|will) check index: INDEX_" "$scratch/run.log")" = "$3" ] ||
+    { grep "check index" "$scratch/run.log" >&2; echo "switch.sh: $1 did not name all $3 indexes" >&2; exit 1; }
   awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }'
 }
-fastest() { printf '%s\n' "$@" | sort -g | head -1; }
 
-echo "engine,script,dependents,indexes,seconds" >"$output"
+# All schemas first, then the runs in turns over the sizes, so that a slow
+# spell of the machine falls on every size alike.
+engine_root "$scratch/legacy"
 for n in "${sizes[@]}"; do
-  engine_root "$scratch/legacy"
-  rm -f "$scratch/schema.fdb"
   schema "$n" >"$scratch/schema.sql"
   isql-fb -q -b -user SYSDBA -i "$scratch/schema.sql" >"$scratch/schema.log" 2>&1 ||
     { tail "$scratch/schema.log"; exit 1; }
-  engine_root ""
-  runs=()
-  for _ in 1 2 3; do runs+=("$(timed rehearse_switch_to_udr.sql "$scratch/schema.fdb" $((n / 20)))"); done
-  echo "$engine,rehearsal,$n,$((n / 20)),$(fastest "${runs[@]}")" | tee -a "$output"
-  runs=()
-  for _ in 1 2; do
-    cp "$scratch/schema.fdb" "$scratch/switched.fdb"
-    runs+=("$(timed switch_to_udr.sql "$scratch/switched.fdb" $((n / 20)))")
+  mv "$scratch/schema.fdb" "$scratch/schema-$n.fdb"
+done
+engine_root ""
+declare -A best=()
+keep() {  # keep CASE SECONDS: the fastest so far
+  if [ -z "${best[$1]:-}" ] || awk -v a="$2" -v b="${best[$1]}" 'BEGIN { exit !(a < b) }'; then
+    best[$1]=$2
+  fi
+}
+for _ in 1 2 3; do
+  for n in "${sizes[@]}"; do
+    seconds=$(timed rehearse_switch_to_udr.sql "$scratch/schema-$n.fdb" $((n / 20)))
+    keep "rehearsal,$n" "$seconds"
+    cp "$scratch/schema-$n.fdb" "$scratch/switched.fdb"
+    seconds=$(timed switch_to_udr.sql "$scratch/switched.fdb" $((n / 20)))
+    keep "switch,$n" "$seconds"
+    rm -f "$scratch/switched.fdb"
   done
-  echo "$engine,switch,$n,$((n / 20)),$(fastest "${runs[@]}")" | tee -a "$output"
-  rm -f "$scratch/switched.fdb"
+done
+echo "engine,script,dependents,indexes,seconds" >"$output"
+for script in rehearsal switch; do
+  for n in "${sizes[@]}"; do
+    echo "$engine,$script,$n,$((n / 20)),${best[$script,$n]}" | tee -a "$output"
+  done
 done
