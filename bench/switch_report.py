@@ -58,8 +58,9 @@ def report(paths):
     if before:
         lines += [
             "",
-            "The same schemas with the analysis of before (a pass over every dependency record for",
-            "each step, and the reached objects searched in one growing text):",
+            "The same schemas with an earlier switch_to_udr.sql (bench/results/before-*.csv: one that",
+            "passed over every dependency record for each step and searched the reached objects in",
+            "one growing text, and rebuilt the indexes in the switch's transaction):",
             "",
             "| engine | objects | rehearsal s, before | now | switch s, before | now |",
             "|---|---:|---:|---:|---:|---:|",
