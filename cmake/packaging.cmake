@@ -2,8 +2,9 @@
 # UDR one where a server looks for it, the SQL scripts and an install text); with MORVANE_LINUX_TARBALL, a .tar.gz for
 # any x86-64 or 64-bit ARM Linux server (both modules laid out as in a server's folder,
 # the SQL scripts, install.sh and an install text); otherwise a .deb for the
-# Firebird of one Debian release (MORVANE_FIREBIRD_VERSION: 3.0 for Debian
-# 12, 4.0 for Debian 13) with both modules in that server's folders.
+# Firebird of one Debian release (MORVANE_FIREBIRD_VERSION, the newest that
+# release packages: 3.0 for Debian 12, 4.0 for Debian 13) with both modules
+# in that server's folders.
 option(MORVANE_LINUX_TARBALL "Package the Linux tarball instead of a .deb" OFF)
 set(morvane_sql_scripts sql/declare.sql sql/drop.sql sql/udr_declare.sql sql/udr_drop.sql
     sql/udr_declare_width.sql sql/switch_to_udr.sql sql/rehearse_switch_to_udr.sql
@@ -58,17 +59,21 @@ else()
   endif()
   # Each Debian release's package names the Firebird of that release only:
   # Debian 13 also carries 3.0 packages, which must not be pulled in there.
-  if(MORVANE_FIREBIRD_VERSION STREQUAL "3.0")
-    set(debian_release deb12)
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS firebird3.0-server)
-  elseif(MORVANE_FIREBIRD_VERSION STREQUAL "4.0")
-    set(debian_release deb13)
-    # 4.0 calls no legacy external function without ib_util.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS libib-util)
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS firebird4.0-server)
+  set(debian_release none)
+  foreach(release IN LISTS morvane_debian_releases)
+    if(morvane_debian_${release}_version STREQUAL MORVANE_FIREBIRD_VERSION)
+      set(debian_release deb${morvane_debian_${release}_number})
+    endif()
+  endforeach()
+  if(debian_release STREQUAL "none")
+    message(STATUS "No Debian release has Firebird ${MORVANE_FIREBIRD_VERSION} as its own: "
+      "package for such servers with MORVANE_LINUX_TARBALL=ON")
   else()
-    message(STATUS "Debian has no Firebird 5.0: package for 5.0 servers with MORVANE_LINUX_TARBALL=ON")
-    set(debian_release none)
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS firebird${MORVANE_FIREBIRD_VERSION}-server)
+  endif()
+  if(MORVANE_FIREBIRD_VERSION VERSION_GREATER_EQUAL 4.0)
+    # 4.0 and later call no legacy external function without ib_util.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS libib-util)
   endif()
   set(CPACK_DEBIAN_PACKAGE_VERSION "${PROJECT_VERSION}+${debian_release}")
   install(FILES ${morvane_sql_scripts} DESTINATION share/morvane/sql)

@@ -28,8 +28,8 @@ fi
 root=${1:-/opt/firebird}
 here=$(cd "$(dirname "$0")" && pwd)
 
-# A Firebird server root has its engine in plugins/: libEngine12.so (3.0)
-# or libEngine13.so (4.0, 5.0).
+# A Firebird server root has its engine in plugins/: libEngine12.so (3.0),
+# libEngine13.so (4.0 and later).
 if [ ! -d "$root/plugins" ] || ! ls "$root"/plugins/libEngine1[0-9].so >/dev/null 2>&1; then
   echo "install.sh: $root is not a Firebird server folder (no plugins/libEngine*.so there)." >&2
   echo "Name the folder the server is installed in, e.g. install.sh /opt/firebird" >&2
@@ -98,5 +98,5 @@ TEXT
 if [ -n "$current" ]; then
   echo "It now says: $current"
 else
-  echo "It now has no UdfAccess line: legacy external functions are off (None) on 4.0 and 5.0."
+  echo "It now has no UdfAccess line: legacy external functions are off (None) from 4.0 on."
 fi

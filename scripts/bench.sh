@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # bench.sh - runs every benchmark and writes the report: per-call cost of
 # each export beside the two reference modules, containment growth up to
-# 32 KB, and the cost inside the embedded engines of Firebird 3.0, 4.0 and
-# 5.0 (each as scripts/firebird.sh runs it), by width and character set
+# 32 KB, and the cost inside the embedded engine of each Firebird version
+# of firebird-versions.txt (as scripts/firebird.sh runs it), by width and character set
 # ("calls"); and the time of switch_to_udr.sql and its rehearsal against the
 # size of the schema on 3.0 and 5.0 ("switch").  Installs what it needs.
 # The reports and chart land in build/bench/results/ and, with --publish,
@@ -32,6 +32,8 @@ if ! [[ $sittings =~ ^[1-9][0-9]?$ ]]; then
 fi
 
 scripts/deps.sh build firebird bench root
+# shellcheck source=firebird_versions.sh
+. scripts/firebird_versions.sh
 build=build/bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMORVANE_BENCHMARKS=ON \
   -DMORVANE_REQUIRE_UDR=ON >/dev/null
@@ -43,7 +45,7 @@ if runs calls; then
     --benchmark_out="$build/results/calls.json" --benchmark_out_format=json
   rm -f "$build"/results/engine-*.csv
   for sitting in $(seq 1 "$sittings"); do
-    for version in 3.0 4.0 5.0; do
+    for version in $(fb_versions); do
       scripts/firebird.sh "$version" bench/engine.sh "$build" "$build/results/engine-$version-$sitting.csv"
     done
   done

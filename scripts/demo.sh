@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # demo.sh - builds both modules and shows the nine functions at work inside
-# the embedded Firebird engine, through each module in turn, in a scratch
-# folder that is removed after.
-# Installs what it needs (Firebird 3.0 and build tools) from Debian's archive.
+# the embedded Firebird engine of this machine's Debian release (the newest
+# it packages: 3.0 on Debian 12, 4.0 on Debian 13), through each module in
+# turn, in a scratch folder that is removed after.
+# Installs what it needs (Firebird and build tools) from Debian's archive.
 set -euo pipefail
 unset CDPATH
 cd "$(dirname "$0")/.."
 [ $# -eq 0 ] || { echo "usage: scripts/demo.sh (it takes no options)" >&2; exit 2; }
 
 scripts/deps.sh build firebird
+# shellcheck source=firebird_versions.sh
+. scripts/firebird_versions.sh
+version=$(fb_release_version "$(fb_host_release)")
 
 build=build/demo
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
@@ -33,5 +37,5 @@ for module in legacy udr; do
     echo "SET ECHO OFF;"
     cat "$declarations" demo/showcase.sql
   } >"$scratch/$module.sql"
-  isql-fb -q -m -user SYSDBA -i "$scratch/$module.sql"
+  scripts/firebird.sh "$version" isql-fb -q -m -user SYSDBA -i "$scratch/$module.sql"
 done

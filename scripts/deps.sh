@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# deps.sh GROUP... - installs, from Debian's archive, the packages that the
-# named groups of work need and that are not installed yet.
+# deps.sh [--list RELEASE] GROUP... - installs, from Debian's archive, the
+# packages that the named groups of work need and that are not installed
+# yet; with --list, prints those of Debian RELEASE, comma-separated, instead.
 #   build     compiler and CMake          test      GoogleTest
-#   firebird  Firebird 3.0 engine, tools  windows   MinGW-w64, Wine, Firebird headers
+#   firebird  every Firebird the release packages (firebird-versions.txt),
+#             with its tools, ib_util and headers
+#                                         windows   MinGW-w64, Wine, Firebird headers
 #   bench     Google Benchmark, plotting  check     sanitizers, fuzzer, analysers
 #   root      debootstrap, for Debian roots of other releases
 #   package   what CPack's Debian packages need (file, dpkg-shlibdeps)
@@ -11,16 +14,31 @@
 #             Pascal's SQLdb
 #   arm64     cross compiler for 64-bit ARM Linux, qemu to run its programs
 set -euo pipefail
+# shellcheck source=firebird_versions.sh
+. "$(dirname "$0")/firebird_versions.sh"
+list=
+if [ "${1:-}" = --list ]; then
+  list=$2
+  shift 2
+fi
+release=${list:-$(fb_host_release)}
 
 packages=()
 for group in "$@"; do
   case "$group" in
     build) packages+=(cmake make g++ binutils) ;;
     test) packages+=(libgtest-dev) ;;
-    firebird) packages+=(firebird3.0-server firebird3.0-utils firebird-dev libboost-dev iproute2) ;;
+    firebird)
+      for version in $(fb_versions); do
+        if fb_packaged_by "$version" | grep -qx "$release"; then
+          packages+=("firebird$version-server" "firebird$version-utils")
+        fi
+      done
+      packages+=(libib-util firebird-dev libboost-dev iproute2)
+      ;;
     windows) packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 firebird-dev googletest wine wine32:i386 wine64 unzip) ;;
     bench) packages+=(libbenchmark-dev python3-matplotlib bc) ;;
-    check) packages+=(clang libclang-rt-14-dev clang-tidy cppcheck valgrind) ;;
+    check) packages+=(clang libclang-rt-dev clang-tidy cppcheck valgrind) ;;
     root) packages+=(debootstrap mount iproute2) ;;
     package) packages+=(file dpkg-dev) ;;
     clients) packages+=(php-cli php-interbase libdbd-firebird-perl qt6-base-dev libqt6sql6-ibase
@@ -29,6 +47,11 @@ for group in "$@"; do
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
+
+if [ -n "$list" ]; then
+  (IFS=,; echo "${packages[*]}")
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

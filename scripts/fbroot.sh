@@ -15,8 +15,9 @@
 #             empty: the engine's own plugins/udr
 #   PORT      a server started on ROOT listens on 127.0.0.1:PORT and keeps
 #             its security database in ROOT
-#   FIREBIRD_ENGINE_DIR  the engine (Debian 12's 3.0 by default;
-#             scripts/firebird.sh sets it for 4.0 and 5.0)
+#   FIREBIRD_ENGINE_DIR  the engine (by default this machine's Debian
+#             release's own, the newest it packages; scripts/firebird.sh
+#             sets it for each version)
 # Each FIREBIRD_CONF_LINE is added to firebird.conf as it is.  Run again on
 # the same ROOT with other settings, it rewrites both files.
 set -euo pipefail
@@ -24,7 +25,12 @@ unset CDPATH
 if [ $# -lt 1 ] || [ -z "$1" ]; then echo "usage: fbroot.sh ROOT [FIREBIRD_CONF_LINE...]" >&2; exit 2; fi
 root=$1
 shift
-engine=${FIREBIRD_ENGINE_DIR:-/usr/lib/x86_64-linux-gnu/firebird/3.0}
+if [ -z "${FIREBIRD_ENGINE_DIR:-}" ]; then
+  # shellcheck source=firebird_versions.sh
+  . "$(dirname "$0")/firebird_versions.sh"
+  FIREBIRD_ENGINE_DIR=$(fb_engine_dir "$(fb_release_version "$(fb_host_release)")")
+fi
+engine=$FIREBIRD_ENGINE_DIR
 folder() {  # folder SETTING VALUE: the full path of an existing folder
   [ -d "$2" ] || { echo "fbroot.sh: $1=$2 is no folder" >&2; exit 2; }
   (cd "$2" && pwd)
@@ -39,9 +45,16 @@ fi
 
 mkdir -p "$root"
 root=$(cd "$root" && pwd)
-for entry in lib firebird.msg; do
-  ln -sfn "$engine/$entry" "$root/$entry"
-done
+ln -sfn "$engine/lib" "$root/lib"
+# The messages belong to the client library: Debian 13's 3.0 has none of
+# its own and is reached through 4.0's client, whose file is beside 4.0.
+messages=$engine/firebird.msg
+[ -e "$messages" ] || messages=$(ls "$(dirname "$engine")"/*/firebird.msg 2>/dev/null | tail -1)
+ln -sfn "$messages" "$root/firebird.msg"
+# The engine's provider by its own name: a newer client library looks for
+# its own engine by default.
+provider=$(basename "$(ls "$engine"/plugins/libEngine[0-9]*.so | tail -1)" .so)
+provider=${provider#lib}
 # 4.0 refuses engine plugins reached through a symbolic link, and neither
 # version finds character sets such as WIN1252 through a linked intl/: both
 # are real folders here, of hard links where the disk allows, else copies.
@@ -65,6 +78,7 @@ else
   cp "$engine/plugins.conf" "$root/plugins.conf"
 fi
 {
+  echo "Providers = Remote, $provider, Loopback"
   if [ -n "$udf_dir" ]; then
     echo "UdfAccess = Restrict $udf_dir"
   else

@@ -147,6 +147,12 @@ class HostMessage final : public Firebird::IMessageMetadataImpl<HostMessage, Che
   }
   Firebird::IMetadataBuilder* getBuilder(CheckStatusWrapper* /*s*/) override { return nullptr; }
   unsigned getMessageLength(CheckStatusWrapper* /*s*/) override { return length_; }
+#if FB_API_VER >= 40
+  // 4.0's interface also tells the message's alignment: a double's 8 bytes,
+  // the most a field needs, to which the messages here are padded.
+  unsigned getAlignment(CheckStatusWrapper* /*s*/) override { return alignof(double); }
+  unsigned getAlignedLength(CheckStatusWrapper* /*s*/) override { return length_; }
+#endif
 
  private:
   std::vector<Declared> fields_;

@@ -3,10 +3,14 @@
 # each Windows zip its two DLLs (checked as PE modules: machine, exports,
 # imports) and the SQL scripts; each Debian package, amd64 and arm64, both
 # modules in its Firebird's folders of its architecture, built for that
-# architecture, and the SQL scripts.
+# architecture, and the SQL scripts: one .deb for each release of
+# firebird-versions.txt and each architecture of ARCHES (default: amd64
+# arm64; the arm64 ones are made on the oldest release only).
 set -euo pipefail
 unset CDPATH
 cd "$(dirname "$0")/../.."
+# shellcheck source=../../scripts/firebird_versions.sh
+. scripts/firebird_versions.sh
 out=$1
 scripts="declare.sql drop.sql udr_declare.sql udr_declare_width.sql udr_drop.sql
          switch_to_udr.sql rehearse_switch_to_udr.sql activate_indexes.sql"
@@ -30,8 +34,10 @@ done
 
 for deb_arch in amd64:x86_64-linux-gnu:x86-64 arm64:aarch64-linux-gnu:"ARM aarch64"; do
   IFS=: read -r arch multiarch machine <<<"$deb_arch"
-  for pair in deb12:3.0 deb13:4.0; do
-    IFS=: read -r tag fb <<<"$pair"
+  [[ " ${ARCHES:-amd64 arm64} " == *" $arch "* ]] || continue
+  for release in $(fb_releases); do
+    tag=deb$(fb_release_number "$release")
+    fb=$(fb_release_version "$release")
     deb=$(ls "$out"/morvane_*+"$tag"_"$arch".deb)
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || { echo "$deb is not labelled $arch"; exit 1; }
     deb_files=$(dpkg-deb -c "$deb")

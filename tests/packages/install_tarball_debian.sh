@@ -19,7 +19,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 tar -xzf "$1" -C "$work"
 package=$(ls -d "$work"/morvane-*)
-fb=$(ls -d /usr/lib/x86_64-linux-gnu/firebird/[0-9]*.[0-9]* | sed -n 1p)
+# The release's own Firebird, the newest installed (Debian 13 has 3.0 too).
+fb=$(ls -d /usr/lib/x86_64-linux-gnu/firebird/[0-9]*.[0-9]* | sort -V | sed -n '$p')
 fb_version=$(basename "$fb")
 glibc=$(ldd --version | sed -n '1s/.* //p')
 echo "Debian $(cat /etc/debian_version), glibc $glibc," \

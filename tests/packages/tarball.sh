@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# tarball.sh TARBALL - checks a Linux tarball: that its modules need only
-# the C library, nothing of it newer than glibc 2.17, and export only their
-# entry points; then installs it with its own install.sh as a DBA would and
-# calls all nine through both modules: the x86-64 one on Firebird 5.0
-# installed from its release tarball by its own installer
-# (scripts/firebird.sh 5.0), following the DBA's path of its INSTALL.txt
-# there too (install_tarball.sh); the aarch64 one in the folder of the
-# arm64 Firebird 3.0 engine (arm64.sh).
+# tarball.sh VERSION TARBALL - checks the Linux tarball: that its modules
+# need only the C library, nothing of it newer than glibc 2.17, and export
+# only their entry points; then, on Firebird VERSION installed from its
+# release tarball by its own installer (scripts/firebird.sh VERSION),
+# installs it with its own install.sh as a DBA would, calls all nine
+# through both modules, and follows the DBA's path of its INSTALL.txt
+# (install_tarball.sh).  A linux-aarch64 tarball goes instead into the
+# folder of the arm64 engine of VERSION (arm64.sh).
 set -euo pipefail
 unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
-tarball=$(realpath "$1")
+version=$1
+tarball=$(realpath "$2")
 case "$tarball" in
   *-linux-x86_64.tar.gz) binutils="" ;;
   *-linux-aarch64.tar.gz) binutils=aarch64-linux-gnu- ;;
@@ -39,6 +40,6 @@ for pair in UDF/morvane.so:IF_ plugins/udr/libmorvane_udr.so:firebird_udr_plugin
 done
 [ $status -eq 0 ] || exit $status
 
-if [ -n "$binutils" ]; then exec "$here/arm64.sh" "$tarball" 3.0; fi
-FIREBIRD5_TARBALL=${FIREBIRD5_TARBALL:-} "$here/../../scripts/firebird.sh" 5.0 \
+if [ -n "$binutils" ]; then exec "$here/arm64.sh" "$tarball" "$version"; fi
+"$here/../../scripts/firebird.sh" "$version" \
   /bin/bash "$here/install_tarball.sh" "$tarball"

@@ -27,6 +27,7 @@ run_in() {  # run_in RELEASE PACKAGES
 echo "== Debian 11 with its Firebird 3.0"
 run_in bullseye firebird3.0-server,firebird3.0-utils,firebird-dev,gcc,libc6-dev,iproute2
 echo "== Debian 13 with its Firebird 4.0"
-# The packages of scripts/firebird.sh 4.0's root, in its order, so that
-# the two share one cached root; they hold all that the test needs.
-run_in trixie firebird4.0-server,firebird4.0-utils,libib-util,cmake,iproute2,firebird-dev,g++,make
+# The packages of scripts/on_release.sh's Debian 13 root, where
+# scripts/firebird.sh 4.0 runs on Debian 12, so that the two share one
+# cached root; they hold all that the test needs.
+run_in trixie "$("$project/scripts/deps.sh" --list trixie build test firebird package)"

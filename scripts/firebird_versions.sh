@@ -1,0 +1,42 @@
+# firebird_versions.sh - sourced by the scripts: reads firebird-versions.txt,
+# the table of Firebird versions and Debian releases, and answers questions
+# about it.
+#   fb_versions                every Firebird version, oldest first
+#   fb_releases                every Debian release, oldest first
+#   fb_release_number RELEASE  12 for bookworm
+#   fb_packaged_by VERSION     the Debian releases that package VERSION
+#   fb_tarball VERSION         the release tarball's file name, or nothing
+#   fb_release_version RELEASE the newest version RELEASE packages
+#   fb_host_release            this machine's release (it must be in the table)
+#   fb_engine_dir VERSION      the engine's folder, as its installation lays it out
+fb_table=$(dirname "${BASH_SOURCE[0]}")/../firebird-versions.txt
+
+fb_rows() {  # fb_rows KIND: the rows of one kind, without it
+  awk -v kind="$1" '$1 == kind {$1 = ""; sub(/^ /, ""); print}' "$fb_table"
+}
+fb_versions() { fb_rows firebird | awk '{print $1}'; }
+fb_releases() { fb_rows debian | awk '{print $1}'; }
+fb_release_number() { fb_rows debian | awk -v r="$1" '$1 == r {print $2}'; }
+fb_packaged_by() {
+  fb_rows firebird | awk -v v="$1" '$1 == v && $2 == "debian" {for (i = 3; i <= NF; i++) print $i}'
+}
+fb_tarball() { fb_rows firebird | awk -v v="$1" '$1 == v && $2 == "tarball" {print $3}'; }
+fb_release_version() {
+  fb_rows firebird | awk -v r="$1" '$2 == "debian" {for (i = 3; i <= NF; i++) if ($i == r) v = $1} END {print v}'
+}
+fb_host_release() {
+  local release
+  release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+  if [ -z "$release" ] || [ -z "$(fb_release_number "$release")" ]; then
+    echo "this machine runs ${release:-no Debian release}; the project is tested on $(fb_releases | paste -sd ' ')" >&2
+    return 1
+  fi
+  echo "$release"
+}
+fb_engine_dir() {
+  if [ -n "$(fb_tarball "$1")" ]; then
+    echo /opt/firebird
+  else
+    echo "/usr/lib/x86_64-linux-gnu/firebird/$1"
+  fi
+}
