@@ -14,6 +14,8 @@ if [ ! -f "$build/compile_commands.json" ]; then
 fi
 
 clang-tidy --quiet -p "$build" src/*.cpp
+# Newer cppcheck releases also report that they limited their search of
+# branches, which is no finding.
 cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 \
-  --inline-suppr --quiet -I include -I src src include
+  --inline-suppr --suppress=normalCheckLevelMaxBranches --quiet -I include -I src src include
 echo "clang-tidy and cppcheck clean"

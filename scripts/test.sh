@@ -95,7 +95,7 @@ packager_build() {  # packager_build DIR [CMAKE-ARGS...]
   cmake -S . -B "$dir" -DMORVANE_REQUIRE_UDR=ON "$@" >/dev/null &&
     cmake --build "$dir" -j "$jobs" --target morvane morvane_udr udr_host_test >/dev/null &&
     "$dir/tests/udr_host_test" --gtest_brief=1 >"$dir/udr_host_test.log" 2>&1 &&
-    echo "packager build: $dir: $(cd "$dir" && ls ./*.so), udr_host_test passed" ||
+    echo "packager build: $dir: $(cd "$dir" && ls ./*.so | paste -sd " "), udr_host_test passed" ||
     { cat "$dir/udr_host_test.log" 2>/dev/null; echo "packager build: $dir failed"; return 1; }
 }
 for version in $(fb_versions); do

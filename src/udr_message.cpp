@@ -241,7 +241,9 @@ template <Kind operand, Kind result>
 Answer Call(const Frame& frame, const unsigned char* in, unsigned char* out) noexcept {
   const Field& chosen = frame.in[Condition<operand>(frame, in) ? 3 : 4];
   const bool null = IsNull(in, chosen);
+  // result is constant in each instance of the template, not across them.
   if (null && (chosen.rule == NullRule::kSql ||
+               // cppcheck-suppress knownConditionTrueFalse
                (chosen.rule == NullRule::kPointer && result != Kind::kNumber))) {
     SetNull(out, frame.out, true);
     return Answer::kWritten;
