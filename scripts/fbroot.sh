@@ -49,11 +49,16 @@ ln -sfn "$engine/lib" "$root/lib"
 # The messages belong to the client library: Debian 13's 3.0 has none of
 # its own and is reached through 4.0's client, whose file is beside 4.0.
 messages=$engine/firebird.msg
-[ -e "$messages" ] || messages=$(ls "$(dirname "$engine")"/*/firebird.msg 2>/dev/null | tail -1)
+if [ ! -e "$messages" ]; then
+  for other in "$(dirname "$engine")"/*/firebird.msg; do [ ! -e "$other" ] || messages=$other; done
+fi
 ln -sfn "$messages" "$root/firebird.msg"
 # The engine's provider by its own name: a newer client library looks for
 # its own engine by default.
-provider=$(basename "$(ls "$engine"/plugins/libEngine[0-9]*.so | tail -1)" .so)
+provider=
+for plugin in "$engine"/plugins/libEngine[0-9]*.so; do
+  [ ! -e "$plugin" ] || provider=$(basename "$plugin" .so)
+done
 provider=${provider#lib}
 # 4.0 refuses engine plugins reached through a symbolic link, and neither
 # version finds character sets such as WIN1252 through a linked intl/: both
@@ -78,7 +83,7 @@ else
   cp "$engine/plugins.conf" "$root/plugins.conf"
 fi
 {
-  echo "Providers = Remote, $provider, Loopback"
+  [ -z "$provider" ] || echo "Providers = Remote, $provider, Loopback"
   if [ -n "$udf_dir" ]; then
     echo "UdfAccess = Restrict $udf_dir"
   else
