@@ -25,14 +25,21 @@ if(dump MATCHES "Forwarder RVA")
   string(APPEND problems "a forwarded export\n")
 endif()
 
-# [Ordinal/Name Pointer] Table: "[   i] NAME", ordinal = base + i.
-string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)+" table "${dump}")
+# [Ordinal/Name Pointer] Table: "[   i] NAME", ordinal = base + i (binutils
+# 2.40, Debian 12's), or "[   i] +base[   o]  HINT NAME", ordinal o (2.44,
+# Debian 13's).
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n([^\n]+\n)+" table "${dump}")
 string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" rows "${table}")
 set(found "")
 foreach(row IN LISTS rows)
-  string(REGEX REPLACE "^\\[ *([0-9]+)\\] (.+)$" "\\1" index "${row}")
-  string(REGEX REPLACE "^\\[ *([0-9]+)\\] (.+)$" "\\2" name "${row}")
-  math(EXPR ordinal "${index} + 1")
+  if(row MATCHES "^\\[ *[0-9]+\\] \\+base\\[ *([0-9]+)\\] +[0-9a-fA-F]+ (.+)$")
+    set(ordinal ${CMAKE_MATCH_1})
+    set(name "${CMAKE_MATCH_2}")
+  else()
+    string(REGEX REPLACE "^\\[ *([0-9]+)\\] (.+)$" "\\1" index "${row}")
+    string(REGEX REPLACE "^\\[ *([0-9]+)\\] (.+)$" "\\2" name "${row}")
+    math(EXPR ordinal "${index} + 1")
+  endif()
   list(APPEND found "${name}@${ordinal}")
 endforeach()
 list(SORT found)
