@@ -92,9 +92,12 @@ void MeasurePair(benchmark::State& state, Calls calls) {
 
 // The inputs of kBatch calls: operators drawn at random from the tables
 // and from texts outside them (one in four), short words, small numbers
-// and timestamps within a few days, all fixed by the seed.
+// and timestamps within a few days, all fixed by the seed.  `ops` draws an
+// operator for every call; `op_runs` one for each run of kRun calls, as in
+// a query, where the operator is usually one constant for every row.
+constexpr int kRun = 64;
 struct Inputs {
-  std::vector<const char*> ops, words;
+  std::vector<const char*> ops, op_runs, words;
   std::vector<const double*> numbers;
   std::vector<const ISC_TIMESTAMP*> times;
 };
@@ -117,6 +120,7 @@ const Inputs& MixedInputs() {
     };
     for (int i = 0; i < kBatch; ++i) {
       in.ops.push_back(kOps[next(16)]);
+      if (i % kRun == 0) in.op_runs.push_back(kOps[next(16)]);
       in.words.push_back(kWords[next(12)]);
       in.numbers.push_back(&kNumbers[next(12)]);
       in.times.push_back(&kTimes[next(12)]);
@@ -131,20 +135,28 @@ const char* const kElse = "else";
 const double kThenNumber = 1, kElseNumber = 0;
 const ISC_TIMESTAMP kThenTime{1, 1}, kElseTime{2, 2};
 
+// The operator of call i: its own (argument 0), or its run's (argument 1).
+const char* OperatorOf(const Inputs& in, bool runs, int i) {
+  return runs ? in.op_runs[static_cast<std::size_t>(i / kRun)] : in.ops[i];
+}
+
 // One benchmark per export: kBatch calls, the right value of each call the
-// left value of another.
-#define MORVANE_SHORT_BENCHMARK(name, values, then_value, else_value)                           \
-  void BM_##name(benchmark::State& state) {                                                     \
-    const Inputs& in = MixedInputs();                                                           \
-    MeasurePair(state, [&](const Module& m) {                                                   \
-      const auto function = m.name;                                                             \
-      for (int i = 0; i < kBatch; ++i) {                                                        \
-        benchmark::DoNotOptimize(function(                                                      \
-            in.values[i], in.ops[i], in.values[(i * 7 + 3) % kBatch], then_value, else_value)); \
-      }                                                                                         \
-    });                                                                                         \
-  }                                                                                             \
-  BENCHMARK(BM_##name)->UseManualTime()
+// left value of another, the operator changing call by call (/0) or the
+// same for a run of kRun calls (/1).
+#define MORVANE_SHORT_BENCHMARK(name, values, then_value, else_value)                  \
+  void BM_##name(benchmark::State& state) {                                            \
+    const Inputs& in = MixedInputs();                                                  \
+    const bool runs = state.range(0) != 0;                                             \
+    MeasurePair(state, [&](const Module& m) {                                          \
+      const auto function = m.name;                                                    \
+      for (int i = 0; i < kBatch; ++i) {                                               \
+        benchmark::DoNotOptimize(function(in.values[i], OperatorOf(in, runs, i),       \
+                                          in.values[(i * 7 + 3) % kBatch], then_value, \
+                                          else_value));                                \
+      }                                                                                \
+    });                                                                                \
+  }                                                                                    \
+  BENCHMARK(BM_##name)->Arg(0)->Arg(1)->UseManualTime()
 
 MORVANE_SHORT_BENCHMARK(IF_SS, words, kThen, kElse);
 MORVANE_SHORT_BENCHMARK(IF_SN, words, &kThenNumber, &kElseNumber);
@@ -210,9 +222,10 @@ bool AnswersAgree() {
   for (int m = 1; m < kModules; ++m) {
     const Module& a = Get(0);
     const Module& b = Get(m);
-    for (int i = 0; i < kBatch; ++i) {
+    for (int n = 0; n < 2 * kBatch; ++n) {
+      const int i = n % kBatch;
       const int j = (i * 7 + 3) % kBatch;
-      const char* op = in.ops[i];
+      const char* op = OperatorOf(in, n >= kBatch, i);
       const bool same = a.IF_SS(in.words[i], op, in.words[j], kThen, kElse) ==
                             b.IF_SS(in.words[i], op, in.words[j], kThen, kElse) &&
                         a.IF_SN(in.words[i], op, in.words[j], &kThenNumber, &kElseNumber) ==

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "containment.hpp"
+#include "ieee_double.hpp"
 #include "operators.hpp"
 
 namespace morvane {
@@ -20,63 +21,33 @@ namespace morvane {
 // Strings given as NUL-terminated bytes (never null): lexicographic order of
 // unsigned bytes, a shorter prefix first; "$" asks whether left occurs in
 // right.  strcmp orders by the first differing byte taken as unsigned
-// char: one pass over the common part.
-inline bool CompareStrings(Relation relation, const char* left, const char* right) noexcept {
-  switch (relation) {
-    case Relation::kNone: return false;
-    case Relation::kContains: return Contains(left, right);
-    default: return EvaluateOrder(relation, std::strcmp(left, right), 0);
-  }
+// char: one pass over the common part.  A token that matched nothing holds
+// for no outcome.
+inline bool CompareStrings(Operator op, const char* left, const char* right) noexcept {
+  if (op.relation == Relation::kContains) return Contains(left, right);
+  return EvaluateOrder(op, std::strcmp(left, right), 0);
 }
 
 // The same for values given by their length and read in place; they may
 // hold NUL bytes, which compare as any other byte.
-inline bool CompareStrings(Relation relation, std::string_view left,
-                           std::string_view right) noexcept {
-  switch (relation) {
-    case Relation::kNone: return false;
-    case Relation::kContains: return Contains(left, right);
-    default: return EvaluateOrder(relation, left.compare(right), 0);
-  }
+inline bool CompareStrings(Operator op, std::string_view left, std::string_view right) noexcept {
+  if (op.relation == Relation::kContains) return Contains(left, right);
+  return EvaluateOrder(op, left.compare(right), 0);
 }
-
-namespace detail {
-
-inline constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
-inline constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000;
-
-// NaN: all exponent bits set and a non-zero fraction.
-constexpr bool IsNaN(std::uint64_t bits) { return (bits & ~kSignBit) > kInfinityBits; }
-
-// Maps a non-NaN double's bits to an integer with the same IEEE order:
-// positive values keep their bits (which grow with the value), negative
-// ones become the negated magnitude, and both zeros map to 0.
-constexpr std::int64_t OrderKey(std::uint64_t bits) {
-  const auto magnitude = static_cast<std::int64_t>(bits & ~kSignBit);
-  return (bits & kSignBit) != 0 ? -magnitude : magnitude;
-}
-
-static_assert(OrderKey(std::bit_cast<std::uint64_t>(-0.0)) ==
-              OrderKey(std::bit_cast<std::uint64_t>(0.0)));
-static_assert(OrderKey(std::bit_cast<std::uint64_t>(-1.5)) <
-              OrderKey(std::bit_cast<std::uint64_t>(-1.0)));
-
-}  // namespace detail
 
 // Doubles under IEEE 754: +0 equals -0, infinities are ordered, and with a
-// NaN on either side only "<>" holds.  Works on the bits alone, so it
-// raises no floating-point flag and depends on no floating-point setting.
-inline bool CompareNumbers(Relation relation, double left, double right) noexcept {
-  if (relation == Relation::kNone) return false;
+// NaN on either side only "<>" holds.  Works on the bits alone
+// (ieee_double.hpp).  Both NaN tests are taken whole, so that a NaN on
+// either side costs one test.
+inline bool CompareNumbers(Operator op, double left, double right) noexcept {
   const auto left_bits = std::bit_cast<std::uint64_t>(left);
   const auto right_bits = std::bit_cast<std::uint64_t>(right);
-  const unsigned ordered =
-      CompareOrdered(detail::OrderKey(left_bits), detail::OrderKey(right_bits));
-  // Unordered: a NaN equals nothing and is neither less nor greater.  Both
-  // tests are taken whole and the outcome selected, without a branch.
-  const bool unordered = static_cast<unsigned>(detail::IsNaN(left_bits)) |
-                         static_cast<unsigned>(detail::IsNaN(right_bits));
-  return HoldsFor(relation, unordered ? kUnordered : ordered);
+  unsigned outcome = CompareOrdered(ieee::OrderKey(left_bits), ieee::OrderKey(right_bits));
+  if (static_cast<unsigned>(ieee::IsNaN(left_bits)) |
+      static_cast<unsigned>(ieee::IsNaN(right_bits))) {
+    outcome = kUnordered;
+  }
+  return HoldsFor(op, outcome);
 }
 
 // A timestamp's day number times 86400 plus the whole seconds of its time
@@ -89,8 +60,8 @@ inline std::int64_t TimestampSeconds(std::int32_t date, std::uint32_t time) noex
 }
 
 // Timestamps in whole seconds: fractions never decide.
-inline bool CompareTimestamps(Relation relation, std::int64_t left, std::int64_t right) noexcept {
-  return EvaluateOrder(relation, left, right);
+inline bool CompareTimestamps(Operator op, std::int64_t left, std::int64_t right) noexcept {
+  return EvaluateOrder(op, left, right);
 }
 
 }  // namespace morvane

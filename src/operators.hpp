@@ -26,6 +26,7 @@ enum class Relation : std::uint8_t {
   kLessOrEqual,
   kGreaterOrEqual,
   kContains,
+  kCount,  // not a relation: how many there are
 };
 
 // One row of a family's operator table: the token's exact bytes and the
@@ -39,41 +40,41 @@ struct OperatorEntry {
 // matches nothing, so a token is never read beyond kMaxTokenLength + 1 bytes.
 inline constexpr std::size_t kMaxTokenLength = 2;
 
-// A token of up to kMaxTokenLength bytes packed into one integer, first byte
-// lowest.  Tokens hold no NUL, so equal keys mean the same length and the
-// same bytes, and the empty token packs to 0.
-constexpr std::uint16_t TokenKey(std::string_view token) {
-  std::uint16_t key = 0;
+// A token of up to kMaxTokenLength + 1 bytes packed into one integer, first
+// byte lowest.  Tokens hold no NUL, so equal keys mean the same length and
+// the same bytes, and the empty token packs to 0.  The third byte is part
+// of the key read from a caller's token, so that a longer token matches no
+// entry (whose third byte is always 0).
+constexpr std::uint32_t TokenKey(std::string_view token) {
+  std::uint32_t key = 0;
   for (std::size_t i = 0; i < token.size(); ++i) {
-    key = static_cast<std::uint16_t>(key | static_cast<unsigned char>(token[i]) << (8 * i));
+    key |= std::uint32_t{static_cast<unsigned char>(token[i])} << (8 * i);
   }
   return key;
 }
 
-// The key of an operator token as the caller passed it, or 0 (no entry's
-// key) when it is null, empty or longer than every entry.  Reads at most
-// kMaxTokenLength + 1 bytes and never a byte past the first NUL: each next
-// byte is read where the previous one was not NUL, else the NUL is read
-// again.  No branch depends on the token's bytes, so a mix of operators
-// costs no mispredicted branches.
-inline std::uint16_t ReadTokenKey(const char* token) noexcept {
+// The key of an operator token as the caller passed it: 0 when it is null
+// or empty, and no entry's key when it is longer than every entry.  Reads
+// at most kMaxTokenLength + 1 bytes and never a byte past the first NUL:
+// each next byte is read where the previous one was not NUL, else the NUL
+// is read again.  No branch depends on the token's bytes, so a mix of
+// operators costs no mispredicted branches.
+inline std::uint32_t ReadTokenKey(const char* token) noexcept {
   static_assert(kMaxTokenLength == 2);
   if (token == nullptr) return 0;
-  const auto* first = reinterpret_cast<const unsigned char*>(token);
-  const unsigned byte0 = first[0];
-  const unsigned char* second = first + static_cast<unsigned>(byte0 != 0);
-  const unsigned byte1 = *second;
-  const unsigned char* third = second + static_cast<unsigned>(byte1 != 0);
-  const unsigned byte2 = *third;
-  // A third byte other than NUL: longer than every entry.
-  const unsigned keep = 0U - static_cast<unsigned>(byte2 == 0);
-  return static_cast<std::uint16_t>((byte0 | byte1 << 8) & keep);
+  const auto* next = reinterpret_cast<const unsigned char*>(token);
+  const std::uint32_t byte0 = *next;
+  next += static_cast<unsigned>(byte0 != 0);
+  const std::uint32_t byte1 = *next;
+  next += static_cast<unsigned>(byte1 != 0);
+  const std::uint32_t byte2 = *next;
+  return byte0 | byte1 << 8 | byte2 << 16;
 }
 
 // The key of a token given by its length, or 0 when it is empty, longer
 // than every entry, or holds a NUL (which would make it alias a shorter
 // token: "=" and NUL is no "=").
-inline std::uint16_t ReadTokenKey(std::string_view token) noexcept {
+inline std::uint32_t ReadTokenKey(std::string_view token) noexcept {
   static_assert(kMaxTokenLength == 2);
   if (token.size() > kMaxTokenLength) return 0;
   if (token.size() == 2 && (token[0] == '\0' || token[1] == '\0')) return 0;
@@ -88,7 +89,7 @@ constexpr bool IsValidOperatorTable(const std::array<OperatorEntry, N>& table) {
     const std::string_view token = table[i].token;
     if (token.empty() || token.size() > kMaxTokenLength) return false;
     if (token.find('\0') != std::string_view::npos) return false;
-    if (table[i].relation == Relation::kNone) return false;
+    if (table[i].relation == Relation::kNone || table[i].relation >= Relation::kCount) return false;
     for (std::size_t j = 0; j < i; ++j) {
       if (table[j].token == token) return false;
     }
@@ -96,9 +97,57 @@ constexpr bool IsValidOperatorTable(const std::array<OperatorEntry, N>& table) {
   return true;
 }
 
+// The outcome of comparing two values, as a bit position.
+enum Outcome : unsigned { kLeftLess = 0, kBothEqual = 1, kLeftGreater = 2, kUnordered = 3 };
+
+// Where each relation holds: four bits a relation, one per outcome, set
+// where it holds, packed in one word.  Only "<>" holds for an unordered
+// pair; kContains and kNone hold for no order outcome.
+inline constexpr unsigned kOutcomeBits = 4;
+static_assert(kOutcomeBits * static_cast<unsigned>(Relation::kCount) <= 32,
+              "the relations' outcome bits no longer fit in 32 bits: widen kRelationOutcomes");
+inline constexpr std::uint32_t kRelationOutcomes = [] {
+  constexpr std::uint32_t kLess = 1U << kLeftLess;
+  constexpr std::uint32_t kEqual = 1U << kBothEqual;
+  constexpr std::uint32_t kGreater = 1U << kLeftGreater;
+  constexpr std::uint32_t kNaN = 1U << kUnordered;
+  constexpr auto At = [](Relation r, std::uint32_t outcomes) {
+    return outcomes << (kOutcomeBits * static_cast<unsigned>(r));
+  };
+  return At(Relation::kEqual, kEqual) | At(Relation::kNotEqual, kLess | kGreater | kNaN) |
+         At(Relation::kLess, kLess) | At(Relation::kGreater, kGreater) |
+         At(Relation::kLessOrEqual, kLess | kEqual) |
+         At(Relation::kGreaterOrEqual, kGreater | kEqual);
+}();
+
+// The outcomes for which a relation holds, as bits at the Outcome positions.
+constexpr std::uint8_t OutcomesOf(Relation relation) {
+  return static_cast<std::uint8_t>(
+      (kRelationOutcomes >> (kOutcomeBits * static_cast<unsigned>(relation))) & 0xFU);
+}
+
+// Whether a relation holds for an outcome.
+constexpr bool HoldsFor(Relation relation, unsigned outcome) {
+  return ((OutcomesOf(relation) >> outcome) & 1U) != 0;
+}
+
+// A token as matched: the relation it names and the outcomes for which
+// that holds (none for kNone and kContains), so that a comparison's
+// outcome answers with one shift.
+struct Operator {
+  Relation relation = Relation::kNone;
+  std::uint8_t outcomes = 0;
+};
+
+// Whether a matched operator holds for an outcome.
+inline bool HoldsFor(Operator op, unsigned outcome) noexcept {
+  return ((op.outcomes >> outcome) & 1U) != 0;
+}
+
 // A family's operator table made ready for matching: each entry's token key
-// is placed in one of 16 slots by a hash of its bytes, at compile time, so
-// that the token-matching rule costs one load and one compare a call.  A
+// is placed in one of 16 slots by a multiplicative hash of its bytes, its
+// multiplier found at compile time so that no two entries share a slot;
+// a token costs one multiply, one load and one compare.  A
 // token matches only the entry of exactly its length and bytes (no
 // trimming, folding or prefixes): the slot's key must equal the token's.
 // Since the tokens of a table differ, at most one entry matches.
@@ -106,9 +155,16 @@ class OperatorTable {
  public:
   template <std::size_t N>
   constexpr explicit OperatorTable(const std::array<OperatorEntry, N>& entries) {
+    static_assert(N < kSlots);
+    // Odd multipliers, each far from the last, so that the slots differ
+    // from one to the next (a few tries suffice).
+    for (std::uint32_t candidate = 0x9E3779B1U;; candidate += 0x6A09E668U) {
+      multiplier_ = candidate;
+      if (SlotsDiffer(entries)) break;
+    }
     for (const OperatorEntry& entry : entries) {
-      const std::uint16_t key = TokenKey(entry.token);
-      slots_[SlotOf(key)] = Slot{key, entry.relation};
+      const std::uint32_t key = TokenKey(entry.token);
+      slots_[SlotOf(key)] = Pack(key, entry.relation);
     }
   }
 
@@ -116,37 +172,54 @@ class OperatorTable {
   // its own (no two share one).
   template <std::size_t N>
   [[nodiscard]] constexpr bool Holds(const std::array<OperatorEntry, N>& entries) const {
-    return IsValidOperatorTable(entries) &&
+    return IsValidOperatorTable(entries) && SlotsDiffer(entries) &&
            std::ranges::all_of(entries, [this](const OperatorEntry& entry) {
-             const Slot& slot = slots_[SlotOf(TokenKey(entry.token))];
-             return slot.key == TokenKey(entry.token) && slot.relation == entry.relation;
+             const std::uint32_t key = TokenKey(entry.token);
+             return slots_[SlotOf(key)] == Pack(key, entry.relation);
            });
   }
 
-  // The relation the token names, or kNone.  An empty slot holds key 0, the
+  // The operator the token names, or kNone.  An empty slot holds key 0, the
   // key of the empty token, and kNone.
-  [[nodiscard]] Relation Match(const char* token) const noexcept {
+  [[nodiscard]] Operator Match(const char* token) const noexcept {
     return MatchKey(ReadTokenKey(token));
   }
-  [[nodiscard]] Relation Match(std::string_view token) const noexcept {
+  [[nodiscard]] Operator Match(std::string_view token) const noexcept {
     return MatchKey(ReadTokenKey(token));
   }
 
  private:
-  [[nodiscard]] Relation MatchKey(std::uint16_t key) const noexcept {
-    const Slot& slot = slots_[SlotOf(key)];
-    return slot.key == key ? slot.relation : Relation::kNone;
+  // A slot: the key in the low 16 bits, then the relation, then its outcomes.
+  static constexpr std::uint32_t Pack(std::uint32_t key, Relation relation) {
+    return key | std::uint32_t{static_cast<std::uint8_t>(relation)} << 16 |
+           std::uint32_t{OutcomesOf(relation)} << 24;
   }
 
-  struct Slot {
-    std::uint16_t key = 0;
-    Relation relation = Relation::kNone;
-  };
-  static constexpr std::size_t kSlots = 16;
-  static constexpr std::size_t SlotOf(std::uint16_t key) {
-    return static_cast<std::size_t>(key ^ (key >> 8)) & (kSlots - 1);
+  [[nodiscard]] Operator MatchKey(std::uint32_t key) const noexcept {
+    const std::uint32_t slot = slots_[SlotOf(key)];
+    // All of the slot where its key is the token's, else nothing.
+    const std::uint32_t matched = (slot & 0xFFFFU) == key ? slot : 0;
+    return {static_cast<Relation>((matched >> 16) & 0xFFU),
+            static_cast<std::uint8_t>(matched >> 24)};
   }
-  std::array<Slot, kSlots> slots_{};
+
+  template <std::size_t N>
+  [[nodiscard]] constexpr bool SlotsDiffer(const std::array<OperatorEntry, N>& entries) const {
+    for (std::size_t i = 0; i < N; ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (SlotOf(TokenKey(entries[i].token)) == SlotOf(TokenKey(entries[j].token))) return false;
+      }
+    }
+    return true;
+  }
+
+  static constexpr unsigned kSlotBits = 4;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+  [[nodiscard]] constexpr std::size_t SlotOf(std::uint32_t key) const {
+    return static_cast<std::size_t>((key * multiplier_) >> (32 - kSlotBits));
+  }
+  std::uint32_t multiplier_ = 0;
+  std::array<std::uint32_t, kSlots> slots_{};
 };
 
 // The order operators, which numbers and timestamps take.
@@ -172,28 +245,6 @@ inline constexpr OperatorTable kStringOperators(kStringOperatorEntries);
 static_assert(kOrderOperators.Holds(kOrderOperatorEntries));
 static_assert(kStringOperators.Holds(kStringOperatorEntries));
 
-// The outcome of comparing two values, as a bit position.
-enum Outcome : unsigned { kLeftLess = 0, kBothEqual = 1, kLeftGreater = 2, kUnordered = 3 };
-
-// Whether a relation holds for an outcome.  Each relation has four bits,
-// one per outcome, set where it holds, packed in one word: a shift and a
-// mask answer.  Only "<>" holds for an unordered pair; kContains and kNone
-// hold for no order outcome.
-inline bool HoldsFor(Relation relation, unsigned outcome) noexcept {
-  constexpr std::uint32_t kLess = 1U << kLeftLess;
-  constexpr std::uint32_t kEqual = 1U << kBothEqual;
-  constexpr std::uint32_t kGreater = 1U << kLeftGreater;
-  constexpr std::uint32_t kNaN = 1U << kUnordered;
-  constexpr auto At = [](Relation r, std::uint32_t outcomes) {
-    return outcomes << (4 * static_cast<unsigned>(r));
-  };
-  constexpr std::uint32_t kHolds =
-      At(Relation::kEqual, kEqual) | At(Relation::kNotEqual, kLess | kGreater | kNaN) |
-      At(Relation::kLess, kLess) | At(Relation::kGreater, kGreater) |
-      At(Relation::kLessOrEqual, kLess | kEqual) | At(Relation::kGreaterOrEqual, kGreater | kEqual);
-  return ((kHolds >> (4 * static_cast<unsigned>(relation) + outcome)) & 1U) != 0;
-}
-
 // Compares two values of a totally ordered type without a branch:
 // kLeftLess, kBothEqual or kLeftGreater.
 template <typename T>
@@ -201,10 +252,10 @@ inline unsigned CompareOrdered(const T& left, const T& right) noexcept {
   return static_cast<unsigned>(right < left) + static_cast<unsigned>(!(left < right));
 }
 
-// Evaluates an order relation on two values of a totally ordered type.
+// Evaluates an operator on two values of a totally ordered type.
 template <typename T>
-inline bool EvaluateOrder(Relation relation, const T& left, const T& right) noexcept {
-  return HoldsFor(relation, CompareOrdered(left, right));
+inline bool EvaluateOrder(Operator op, const T& left, const T& right) noexcept {
+  return HoldsFor(op, CompareOrdered(left, right));
 }
 
 }  // namespace morvane

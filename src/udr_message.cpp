@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "comparators.hpp"
+#include "ieee_double.hpp"
 #include "operators.hpp"
 
 namespace morvane::udr {
@@ -202,20 +203,20 @@ bool Condition(const Frame& frame, const unsigned char* in) {
   // matches nothing, whatever its rule.
   const std::string_view op = StringOperand(in, frame.in[1], present);
   if constexpr (operand == Kind::kString) {
-    const Relation relation = kStringOperators.Match(op);
+    const Operator matched = kStringOperators.Match(op);
     const std::string_view left = StringOperand(in, frame.in[0], present);
     const std::string_view right = StringOperand(in, frame.in[2], present);
-    return present && CompareStrings(relation, left, right);
+    return present && CompareStrings(matched, left, right);
   } else if constexpr (operand == Kind::kNumber) {
-    const Relation relation = kOrderOperators.Match(op);
+    const Operator matched = kOrderOperators.Match(op);
     const double left = NumberOperand(in, frame.in[0], present);
     const double right = NumberOperand(in, frame.in[2], present);
-    return present && CompareNumbers(relation, left, right);
+    return present && CompareNumbers(matched, left, right);
   } else {
-    const Relation relation = kOrderOperators.Match(op);
+    const Operator matched = kOrderOperators.Match(op);
     const std::int64_t left = TimestampOperand(in, frame.in[0], present);
     const std::int64_t right = TimestampOperand(in, frame.in[2], present);
-    return present && CompareTimestamps(relation, left, right);
+    return present && CompareTimestamps(matched, left, right);
   }
 }
 
@@ -263,13 +264,8 @@ Answer Call(const Frame& frame, const unsigned char* in, unsigned char* out) noe
     if (length != 0) std::memcpy(to + sizeof length, from, length);
   } else if constexpr (result == Kind::kNumber) {
     const double value = null ? 0.0 : ReadNumber(in, chosen);
-    // On the bits: all exponent bits set is an infinity, or with a fraction
-    // a NaN.
-    constexpr std::uint64_t kExponent = 0x7FF0000000000000;
     const auto bits = std::bit_cast<std::uint64_t>(value);
-    if ((bits & kExponent) == kExponent) {
-      return (bits & ~(kExponent | std::uint64_t{1} << 63)) != 0 ? Answer::kNaN : Answer::kInfinite;
-    }
+    if (!ieee::IsFinite(bits)) return ieee::IsNaN(bits) ? Answer::kNaN : Answer::kInfinite;
     std::memcpy(to, &value, sizeof value);
   } else {
     const Timestamp value = null ? Timestamp{} : ReadTimestamp(in, chosen);
