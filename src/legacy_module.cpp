@@ -1,12 +1,14 @@
 // legacy_module.cpp - the nine entry points of the legacy module (morvane.so,
-// morvane.dll), as DECLARE EXTERNAL FUNCTION declares them, and the rules
-// of their pointer arguments:
-//   - a string operand or operator is NUL-terminated; a null one reads as
-//     the empty string (so a null operator matches nothing);
-//   - a null numeric or timestamp operand makes the condition false;
+// morvane.dll), as DECLARE EXTERNAL FUNCTION declares them, and how they
+// read their pointer arguments:
+//   - a string operand or operator is NUL-terminated;
+//   - a null pointer is a NULL under kPointer (null_rules.hpp): a string
+//     operand reads as '', a null operator matches nothing, a null numeric
+//     or timestamp operand makes the condition false, a chosen number is
+//     +0.0;
 //   - a string or timestamp result is the very pointer passed as argument 4
-//     or 5, never read or copied; a numeric result is the double behind the
-//     chosen pointer, by value, and +0.0 where that pointer is null;
+//     or 5, never read or copied, so a null one is NULL; a numeric result
+//     is the double behind the chosen pointer, by value;
 //   - the argument not chosen is never read, nothing is ever written.
 // Each entry point matches its operator token once, in the C string's form,
 // and hands the relation to the family's comparator.
@@ -15,12 +17,40 @@
 
 #include "comparators.hpp"
 #include "morvane.h"
+#include "null_rules.hpp"
 #include "operators.hpp"
 
 namespace morvane {
 namespace {
 
-const char* StringOperand(const char* value) noexcept { return value != nullptr ? value : ""; }
+// What a null pointer does here: every argument is under kPointer.
+constexpr NullEffect OnNull(NullPlace place, Kind kind) {
+  return NullEffectOf(NullRule::kPointer, place, kind);
+}
+// A null operator is the empty token, which matches nothing.
+static_assert(OnNull(NullPlace::kOperator, Kind::kString) == NullEffect::kConditionFalse);
+// A pointer result hands the chosen pointer back: a null one is NULL.
+static_assert(OnNull(NullPlace::kChosen, Kind::kString) == NullEffect::kNull &&
+              OnNull(NullPlace::kChosen, Kind::kTimestamp) == NullEffect::kNull);
+
+// A string operand: a null one reads as its stand-in, '', or decides the
+// condition by itself (`present` turns false).
+const char* StringOperand(const char* value, bool& present) noexcept {
+  if (value != nullptr) return value;
+  if constexpr (OnNull(NullPlace::kOperand, Kind::kString) == NullEffect::kConditionFalse) {
+    present = false;
+  }
+  return "";
+}
+
+// Whether a numeric or timestamp operand's null pointers decide the
+// condition by themselves; the other choice would need a stand-in read in
+// their place.
+template <Kind kind>
+bool NullOperandsDecide(const void* left, const void* right) noexcept {
+  static_assert(OnNull(NullPlace::kOperand, kind) == NullEffect::kConditionFalse);
+  return left == nullptr || right == nullptr;
+}
 
 // The 8 bytes of a double as a plain copy of the bits: moving a signalling
 // NaN through the floating-point unit would raise a flag.
@@ -31,11 +61,14 @@ double ReadDouble(const double* value) noexcept {
 }
 
 bool StringCondition(const char* left, const char* op, const char* right) noexcept {
-  return CompareStrings(kStringOperators.Match(op), StringOperand(left), StringOperand(right));
+  bool present = true;
+  const char* left_value = StringOperand(left, present);
+  const char* right_value = StringOperand(right, present);
+  return present && CompareStrings(kStringOperators.Match(op), left_value, right_value);
 }
 
 bool NumberCondition(const double* left, const char* op, const double* right) noexcept {
-  if (left == nullptr || right == nullptr) return false;
+  if (NullOperandsDecide<Kind::kNumber>(left, right)) return false;
   return CompareNumbers(kOrderOperators.Match(op), ReadDouble(left), ReadDouble(right));
 }
 
@@ -45,7 +78,7 @@ std::int64_t Seconds(const ISC_TIMESTAMP& timestamp) noexcept {
 
 bool TimestampCondition(const ISC_TIMESTAMP* left, const char* op,
                         const ISC_TIMESTAMP* right) noexcept {
-  if (left == nullptr || right == nullptr) return false;
+  if (NullOperandsDecide<Kind::kTimestamp>(left, right)) return false;
   return CompareTimestamps(kOrderOperators.Match(op), Seconds(*left), Seconds(*right));
 }
 
@@ -54,7 +87,10 @@ const T* Choose(bool holds, const T* then_value, const T* else_value) noexcept {
   return holds ? then_value : else_value;
 }
 
+// A chosen null number: +0.0, its stand-in (a double returned by value
+// cannot be NULL).
 double ChooseNumber(bool holds, const double* then_value, const double* else_value) noexcept {
+  static_assert(OnNull(NullPlace::kChosen, Kind::kNumber) == NullEffect::kStandIn);
   const double* chosen = holds ? then_value : else_value;
   return chosen != nullptr ? ReadDouble(chosen) : 0.0;
 }

@@ -130,6 +130,12 @@ bool ReadFrame(const Declaration& declaration, const Signature& signature, Frame
       }
     }
   }
+  constexpr std::array<NullPlace, 5> kPlaces{NullPlace::kOperand, NullPlace::kOperator,
+                                             NullPlace::kOperand, NullPlace::kChosen,
+                                             NullPlace::kChosen};
+  for (unsigned i = 0; i < 5; ++i) {
+    frame.in[i].on_null = NullEffectOf(frame.in[i].rule, kPlaces[i], kinds[i]);
+  }
   for (unsigned i = 0; i < 6; ++i) {
     Field* field = i < 5 ? &frame.in[i] : &frame.out;
     field->offset = declared[i]->offset;
@@ -171,18 +177,18 @@ Timestamp ReadTimestamp(const unsigned char* message, const Field& field) noexce
   return value;
 }
 
-// What an operand reads as: its value, or, for a NULL, the value its rule
-// puts in its place; `present` turns false where the NULL itself decides
-// (the condition is then false).
+// What an operand reads as: its value, or, for a NULL, its stand-in;
+// `present` turns false where the NULL itself decides (the condition is
+// then false).
 std::string_view StringOperand(const unsigned char* in, const Field& field, bool& present) {
   if (!IsNull(in, field)) return ReadText(in, field);
-  if (field.rule == NullRule::kSql) present = false;
+  if (field.on_null == NullEffect::kConditionFalse) present = false;
   return {};
 }
 
 double NumberOperand(const unsigned char* in, const Field& field, bool& present) {
   if (!IsNull(in, field)) return ReadNumber(in, field);
-  if (field.rule != NullRule::kValue) present = false;
+  if (field.on_null == NullEffect::kConditionFalse) present = false;
   return 0.0;
 }
 
@@ -190,7 +196,7 @@ std::int64_t TimestampOperand(const unsigned char* in, const Field& field, bool&
   Timestamp value;
   if (!IsNull(in, field)) {
     value = ReadTimestamp(in, field);
-  } else if (field.rule != NullRule::kValue) {
+  } else if (field.on_null == NullEffect::kConditionFalse) {
     present = false;
   }
   return TimestampSeconds(value.date, value.time);
@@ -199,8 +205,7 @@ std::int64_t TimestampOperand(const unsigned char* in, const Field& field, bool&
 template <Kind operand>
 bool Condition(const Frame& frame, const unsigned char* in) {
   bool present = true;
-  // The operator by its bytes and length, matched once here; a NULL one
-  // matches nothing, whatever its rule.
+  // The operator by its bytes and length, matched once here.
   const std::string_view op = StringOperand(in, frame.in[1], present);
   if constexpr (operand == Kind::kString) {
     const Operator matched = kStringOperators.Match(op);
@@ -241,11 +246,9 @@ std::string_view ReadText(const unsigned char* message, const Field& field) noex
 template <Kind operand, Kind result>
 Answer Call(const Frame& frame, const unsigned char* in, unsigned char* out) noexcept {
   const Field& chosen = frame.in[Condition<operand>(frame, in) ? 3 : 4];
+  // A chosen NULL is NULL, or its stand-in.
   const bool null = IsNull(in, chosen);
-  // result is constant in each instance of the template, not across them.
-  if (null && (chosen.rule == NullRule::kSql ||
-               // cppcheck-suppress knownConditionTrueFalse
-               (chosen.rule == NullRule::kPointer && result != Kind::kNumber))) {
+  if (null && chosen.on_null == NullEffect::kNull) {
     SetNull(out, frame.out, true);
     return Answer::kWritten;
   }

@@ -1,7 +1,7 @@
 // udr_message.hpp - the UDR module's work on the engine's raw message
 // bytes, with no Firebird header: the layout of one declared function (read
 // once from its declaration and checked against what the function takes),
-// the NULL rules of each argument, the condition, and the choice of the
+// what a NULL does in each argument, the condition, and the choice of the
 // value written into the result.
 //
 // The engine hands over its messages exactly as the SQL declaration lays
@@ -18,23 +18,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "null_rules.hpp"
+
 namespace morvane::udr {
 
-// The kinds of value a function compares or returns, by the letters of its
-// name: IF_xy compares two x and returns a y.
-enum class Kind : std::uint8_t { kString, kNumber, kTimestamp };
-
-// How a NULL in one argument counts.
-//   kSql     a real SQL NULL: as an operand it makes the condition false,
-//            chosen it gives NULL (functions declared by udr_declare.sql);
-//   kPointer as a legacy argument declared with NULL: a NULL string reads
-//            as '', a NULL number or timestamp operand makes the condition
-//            false; chosen, a NULL string or timestamp gives NULL and a
-//            NULL number 0;
-//   kValue   as a legacy argument declared without NULL, which received
-//            '', 0 or 1858-11-17 00:00:00 for NULL: that value takes its
-//            place, as operand and as result alike.
-enum class NullRule : std::uint8_t { kSql, kPointer, kValue };
+// The kinds of value and the NULL conventions, shared with the legacy
+// module (null_rules.hpp).
+using ::morvane::Kind;
+using ::morvane::NullRule;
 
 // Firebird's codes for what a declaration says of one message field.
 inline constexpr unsigned kSqlVarying = 448;
@@ -68,6 +59,8 @@ struct Field {
   unsigned null_offset = 0;
   unsigned length = 0;
   NullRule rule = NullRule::kSql;
+  // What a NULL here does, by the rule, the field's place and kind.
+  NullEffect on_null = NullEffect::kConditionFalse;
   // A string that ends at its first NUL, as legacy C strings did; binary
   // values (OCTETS) of a declaration without legacy rules are taken whole.
   bool ends_at_nul = true;

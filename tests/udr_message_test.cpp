@@ -1,6 +1,6 @@
 // The UDR module's message handling on hand-built messages, laid out as the
 // engine lays them out: which declarations it takes, every NULL rule in
-// every position against the reference model, lengths over the
+// every position against the NULL table and the reference model, lengths over the
 // declaration, zero bytes inside values, and the width boundaries.
 #include "udr_message.hpp"
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "guarded_memory.hpp"
+#include "null_table.hpp"
 #include "reference_model.hpp"
 #include "udr_messages.hpp"
 
@@ -147,27 +148,32 @@ Result CallWith(const Messages& messages, const std::vector<Argument>& arguments
   return r;
 }
 
-// What the model says a call gives with a NULL in `position` under `rule`:
-// the model takes a null pointer for kPointer and the stand-in value for
-// kValue; under kSql a NULL operand makes the condition false and a chosen
-// NULL is NULL.
+// Where each argument stands, for the NULL table.
+constexpr NullPlace kPlaces[] = {NullPlace::kOperand, NullPlace::kOperator, NullPlace::kOperand,
+                                 NullPlace::kChosen, NullPlace::kChosen};
+
+// What the model says the condition is with a NULL in `position` under
+// `rule`: where the NULL table (as REFERENCE.md prints it) says it decides,
+// false; else the model's answer with the NULL read as its stand-in.
 template <Kind operand>
 bool ModelCondition(const std::vector<Argument>& a, unsigned position, NullRule rule) {
+  if (position < 3) {
+    const Kind kind = position == 1 ? Kind::kString : operand;
+    if (ExpectedNullEffect(rule, kPlaces[position], kind) == NullEffect::kConditionFalse) {
+      return false;
+    }
+  }
   const auto text = [&](unsigned i) -> model::Text {
-    if (i == position && a[i].null && rule == NullRule::kPointer) return std::nullopt;
     return a[i].null ? std::string() : a[i].text.value_or("");
   };
-  const bool operand_null = (position == 0 || position == 2) && a[position].null;
-  if (operand_null && rule == NullRule::kSql) return false;
-  const model::Text op = a[1].null ? model::Text(std::string()) : a[1].text;
   if constexpr (operand == Kind::kString) {
-    return model::StringHolds(text(0), op, text(2));
+    return model::StringHolds(text(0), text(1), text(2));
   } else {
     const auto value = [&](unsigned i) -> std::optional<double> {
-      if (a[i].null) return rule == NullRule::kValue ? std::optional(0.0) : std::nullopt;
+      if (a[i].null) return 0.0;
       return operand == Kind::kNumber ? a[i].number : static_cast<double>(a[i].seconds);
     };
-    return model::NumberHolds(value(0), op, value(2));
+    return model::NumberHolds(value(0), text(1), value(2));
   }
 }
 
@@ -188,8 +194,7 @@ void CheckNullRules(const std::vector<Argument>& values) {
       const std::string where = "NULL in argument " + std::to_string(position + 1) + ", rule " +
                                 std::to_string(static_cast<int>(rule));
       const bool null_result =
-          chosen.null &&
-          (rule == NullRule::kSql || (rule == NullRule::kPointer && result != Kind::kNumber));
+          chosen.null && ExpectedNullEffect(rule, NullPlace::kChosen, result) == NullEffect::kNull;
       ASSERT_EQ(r.null, null_result) << where;
       if (r.null) continue;
       if constexpr (result == Kind::kString) {
