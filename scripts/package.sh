@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# package.sh - builds the release packages into out/: both DLLs for 32-bit
+# package.sh - builds the release packages into out/: both DLLs (morvane.dll, morvane_udr.dll) for 32-bit
 # and 64-bit Windows as .zip files (with the SQL scripts and an install
 # text), one .deb for each Debian release of firebird-versions.txt, for the
 # newest Firebird it packages (Debian 12: 3.0, Debian 13: 4.0), each

@@ -4,11 +4,15 @@
 -- libmorvane_udr.so in the folder that the UDR_config section of
 -- plugins.conf names (by default the plugins/udr folder of Firebird).
 --
--- The names and argument orders are those of declare.sql, so a database can
--- change from one module to the other (drop.sql, then this script) without
--- changing its queries.  NULL is a real NULL here: a NULL left or right
--- value or operator makes the condition false, and a chosen NULL value
--- comes back as NULL, for numeric results too.
+-- The names and argument orders are those of declare.sql, and so are the
+-- answers wherever no argument is NULL.  NULL is a real NULL here: a NULL
+-- left or right value or operator makes the condition false, and a chosen
+-- NULL value comes back as NULL, for numeric results too.  That is not how
+-- the legacy declarations answer (there a NULL string reads as '' and a
+-- chosen NULL number is 0), so this script is for a database without the
+-- functions: a database that has the legacy declarations switches with
+-- switch_to_udr.sql, which keeps its NULL answers, not with drop.sql and
+-- this script.
 --
 -- Strings are VARCHAR(8191) CHARACTER SET NONE: the bytes pass unchanged
 -- (comparison is byte by byte), compared up to their first NUL byte.  The

@@ -12,7 +12,8 @@ namespace morvane {
 // known to be linear, TwoWayContains elsewhere.
 bool Contains(const char* needle, const char* haystack) noexcept;
 
-// The same for values given by their length, neither holding a NUL.
+// The same for values given by their length, which may hold NUL bytes
+// (OCTETS values do): a NUL is a byte like any other.
 bool Contains(std::string_view needle, std::string_view haystack) noexcept;
 
 // The portable search: Crochemore and Perrin's two-way algorithm, at most
