@@ -40,45 +40,15 @@ struct OperatorEntry {
 // matches nothing, so a token is never read beyond kMaxTokenLength + 1 bytes.
 inline constexpr std::size_t kMaxTokenLength = 2;
 
-// A token of up to kMaxTokenLength + 1 bytes packed into one integer, first
-// byte lowest.  Tokens hold no NUL, so equal keys mean the same length and
-// the same bytes, and the empty token packs to 0.  The third byte is part
-// of the key read from a caller's token, so that a longer token matches no
-// entry (whose third byte is always 0).
+// An entry's token of up to kMaxTokenLength bytes packed into one integer,
+// first byte lowest.  Tokens hold no NUL, so equal keys mean the same
+// length and the same bytes.
 constexpr std::uint32_t TokenKey(std::string_view token) {
   std::uint32_t key = 0;
   for (std::size_t i = 0; i < token.size(); ++i) {
     key |= std::uint32_t{static_cast<unsigned char>(token[i])} << (8 * i);
   }
   return key;
-}
-
-// The key of an operator token as the caller passed it: 0 when it is null
-// or empty, and no entry's key when it is longer than every entry.  Reads
-// at most kMaxTokenLength + 1 bytes and never a byte past the first NUL:
-// each next byte is read where the previous one was not NUL, else the NUL
-// is read again.  No branch depends on the token's bytes, so a mix of
-// operators costs no mispredicted branches.
-inline std::uint32_t ReadTokenKey(const char* token) noexcept {
-  static_assert(kMaxTokenLength == 2);
-  if (token == nullptr) return 0;
-  const auto* next = reinterpret_cast<const unsigned char*>(token);
-  const std::uint32_t byte0 = *next;
-  next += static_cast<unsigned>(byte0 != 0);
-  const std::uint32_t byte1 = *next;
-  next += static_cast<unsigned>(byte1 != 0);
-  const std::uint32_t byte2 = *next;
-  return byte0 | byte1 << 8 | byte2 << 16;
-}
-
-// The key of a token given by its length, or 0 when it is empty, longer
-// than every entry, or holds a NUL (which would make it alias a shorter
-// token: "=" and NUL is no "=").
-inline std::uint32_t ReadTokenKey(std::string_view token) noexcept {
-  static_assert(kMaxTokenLength == 2);
-  if (token.size() > kMaxTokenLength) return 0;
-  if (token.size() == 2 && (token[0] == '\0' || token[1] == '\0')) return 0;
-  return TokenKey(token);
 }
 
 // Checks a table once, at compile time: every token is 1 to kMaxTokenLength
@@ -144,27 +114,28 @@ inline bool HoldsFor(Operator op, unsigned outcome) noexcept {
   return ((op.outcomes >> outcome) & 1U) != 0;
 }
 
-// A family's operator table made ready for matching: each entry's token key
-// is placed in one of 16 slots by a multiplicative hash of its bytes, its
-// multiplier found at compile time so that no two entries share a slot;
-// a token costs one multiply, one load and one compare.  A
-// token matches only the entry of exactly its length and bytes (no
-// trimming, folding or prefixes): the slot's key must equal the token's.
-// Since the tokens of a table differ, at most one entry matches.
+// A family's operator table made ready for matching: each entry is placed
+// in one of 16 slots by its first byte plus its second times a multiplier
+// found at compile time so that no two entries share a slot, with its key
+// beside its relation and outcomes; a token costs an add, one load and one
+// compare.  A token matches only the entry of exactly its length and bytes
+// (no trimming, folding or prefixes): the slot's key must equal the
+// token's first two bytes, and no third may follow.  Since the tokens of a
+// table differ, at most one entry matches.
 class OperatorTable {
  public:
   template <std::size_t N>
   constexpr explicit OperatorTable(const std::array<OperatorEntry, N>& entries) {
     static_assert(N < kSlots);
-    // Odd multipliers, each far from the last, so that the slots differ
-    // from one to the next (a few tries suffice).
-    for (std::uint32_t candidate = 0x9E3779B1U;; candidate += 0x6A09E668U) {
+    // The smallest odd multiplier that gives every entry a slot of its own
+    // (1 for both tables: a plain add).
+    for (std::uint32_t candidate = 1;; candidate += 2) {
       multiplier_ = candidate;
       if (SlotsDiffer(entries)) break;
     }
     for (const OperatorEntry& entry : entries) {
       const std::uint32_t key = TokenKey(entry.token);
-      slots_[SlotOf(key)] = Pack(key, entry.relation);
+      slots_[SlotOf(key & 0xFFU, key >> 8)] = Pack(key, entry.relation);
     }
   }
 
@@ -175,17 +146,38 @@ class OperatorTable {
     return IsValidOperatorTable(entries) && SlotsDiffer(entries) &&
            std::ranges::all_of(entries, [this](const OperatorEntry& entry) {
              const std::uint32_t key = TokenKey(entry.token);
-             return slots_[SlotOf(key)] == Pack(key, entry.relation);
+             return slots_[SlotOf(key & 0xFFU, key >> 8)] == Pack(key, entry.relation);
            });
   }
 
-  // The operator the token names, or kNone.  An empty slot holds key 0, the
-  // key of the empty token, and kNone.
+  // The operator the token names, or kNone.  Reads at most
+  // kMaxTokenLength + 1 bytes and never a byte past the first NUL.  The
+  // one branch is on the empty token, which no query passes but by
+  // mistake, so it is always predicted; past it the second byte exists and
+  // is read at once, and the third is read where the second is not NUL,
+  // else the second (NUL) again.  No other branch depends on the token's
+  // bytes, so a mix of operators costs no mispredicted branches.
   [[nodiscard]] Operator Match(const char* token) const noexcept {
-    return MatchKey(ReadTokenKey(token));
+    static_assert(kMaxTokenLength == 2);
+    if (token == nullptr) return {};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(token);
+    const std::uint32_t byte0 = bytes[0];
+    if (byte0 == 0) return {};
+    const std::uint32_t byte1 = bytes[1];
+    const std::uint32_t byte2 = bytes[1 + static_cast<unsigned>(byte1 != 0)];
+    return MatchBytes(byte0, byte1, byte2);
   }
+
+  // The same for a token given by its length: one longer than every entry,
+  // or of two bytes with a NUL among them (which would make it alias a
+  // shorter token: "=" and NUL is no "="), matches nothing.
   [[nodiscard]] Operator Match(std::string_view token) const noexcept {
-    return MatchKey(ReadTokenKey(token));
+    static_assert(kMaxTokenLength == 2);
+    if (token.empty() || token.size() > kMaxTokenLength) return {};
+    const std::uint32_t byte0 = static_cast<unsigned char>(token[0]);
+    const std::uint32_t byte1 = token.size() == 2 ? static_cast<unsigned char>(token[1]) : 0U;
+    if (token.size() == 2 && (byte0 == 0 || byte1 == 0)) return {};
+    return MatchBytes(byte0, byte1, 0);
   }
 
  private:
@@ -195,10 +187,13 @@ class OperatorTable {
            std::uint32_t{OutcomesOf(relation)} << 24;
   }
 
-  [[nodiscard]] Operator MatchKey(std::uint32_t key) const noexcept {
-    const std::uint32_t slot = slots_[SlotOf(key)];
-    // All of the slot where its key is the token's, else nothing.
-    const std::uint32_t matched = (slot & 0xFFFFU) == key ? slot : 0;
+  // The slot of the first two bytes, and all of it where its key is theirs
+  // and no third byte follows, else nothing: a select, not a branch.
+  [[nodiscard]] Operator MatchBytes(std::uint32_t byte0, std::uint32_t byte1,
+                                    std::uint32_t byte2) const noexcept {
+    const std::uint32_t slot = slots_[SlotOf(byte0, byte1)];
+    const std::uint32_t differs = ((slot & 0xFFFFU) ^ (byte0 | byte1 << 8)) | byte2;
+    const std::uint32_t matched = differs == 0 ? slot : 0;
     return {static_cast<Relation>((matched >> 16) & 0xFFU),
             static_cast<std::uint8_t>(matched >> 24)};
   }
@@ -207,7 +202,9 @@ class OperatorTable {
   [[nodiscard]] constexpr bool SlotsDiffer(const std::array<OperatorEntry, N>& entries) const {
     for (std::size_t i = 0; i < N; ++i) {
       for (std::size_t j = 0; j < i; ++j) {
-        if (SlotOf(TokenKey(entries[i].token)) == SlotOf(TokenKey(entries[j].token))) return false;
+        const std::uint32_t a = TokenKey(entries[i].token);
+        const std::uint32_t b = TokenKey(entries[j].token);
+        if (SlotOf(a & 0xFFU, a >> 8) == SlotOf(b & 0xFFU, b >> 8)) return false;
       }
     }
     return true;
@@ -215,8 +212,8 @@ class OperatorTable {
 
   static constexpr unsigned kSlotBits = 4;
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
-  [[nodiscard]] constexpr std::size_t SlotOf(std::uint32_t key) const {
-    return static_cast<std::size_t>((key * multiplier_) >> (32 - kSlotBits));
+  [[nodiscard]] constexpr std::size_t SlotOf(std::uint32_t byte0, std::uint32_t byte1) const {
+    return static_cast<std::size_t>((byte0 + byte1 * multiplier_) & (kSlots - 1));
   }
   std::uint32_t multiplier_ = 0;
   std::array<std::uint32_t, kSlots> slots_{};
