@@ -1,8 +1,10 @@
 """report.py CALLS.json OUT_DIR ENGINE.csv... - the benchmark report: a table
-of morvane / reference ratios per export (against both references), the
-containment growth, the engine's cost per row by engine, width and
-character set (several files of one engine: the fastest of each case), and a chart of containment time against the right value's
-length (REPORT.md and containment.png in OUT_DIR).
+of morvane / reference ratios per export (against both references, the
+operator drawn per call and held for runs of 64), the containment growth,
+the engine's cost per row by engine, width and character set (each file
+one sitting: the fastest time of each case over all, each ratio as its
+range over the sittings), and a chart of containment time against the
+right value's length (REPORT.md and containment.png in OUT_DIR).
 
 report.py --readme REFERENCE.md REPORT.md - puts REPORT.md into REFERENCE.md,
 between its benchmark markers."""
@@ -18,18 +20,37 @@ import matplotlib.pyplot as plt  # noqa: E402
 
 
 def engine_tables(paths, add):
-    rows = []
+    # Each file is one sitting of one engine (engine.sh).  The times shown
+    # are the fastest of each case over all sittings, the least disturbed;
+    # each ratio is shown as the range of that ratio over the sittings, each
+    # taken within its own sitting, so that the spread between sittings
+    # shows beside it.
+    sittings = []
     for path in paths:
         with open(path) as f:
-            rows += list(csv.DictReader(f))
-    # Several runs of one engine (sittings of engine.sh) count as one: the
-    # fastest of each case, the least disturbed.
+            rows = list(csv.DictReader(f))
+        if rows:
+            sittings.append({(r["engine"], r["family"], r["width"], r["charset"], r["case"]):
+                             float(r["us_per_row"]) for r in rows})
     cost = {}
-    for r in rows:
-        key = (r["engine"], r["family"], r["width"], r["charset"], r["case"])
-        cost[key] = min(cost.get(key, float("inf")), float(r["us_per_row"]))
-    engines = sorted({r["engine"] for r in rows})
+    for sitting in sittings:
+        for key, us in sitting.items():
+            cost[key] = min(cost.get(key, float("inf")), us)
+    engines = sorted({k[0] for k in cost})
+    counts = {e: sum(1 for s in sittings if any(k[0] == e for k in s)) for e in engines}
+
+    def ratio(prefix, top, bottom):
+        values = [s[prefix + (top,)] / s[prefix + (bottom,)] for s in sittings
+                  if prefix + (top,) in s and prefix + (bottom,) in s]
+        if not values:
+            return ""
+        low, high = min(values), max(values)
+        return f"{low:.2f}" if f"{low:.2f}" == f"{high:.2f}" else f"{low:.2f}-{high:.2f}"
+
     add("### Inside the embedded engines, per row of a stored table")
+    add("")
+    add("Sittings: " + ", ".join(f"{counts[e]} on {e}" for e in engines) + ". Times: the fastest "
+        "of each case over all sittings; ratios: the range over the sittings, each within its own.")
     add("")
     for family, title, function in (("numeric", "Numbers", "IF_NN"), ("timestamp", "Timestamps", "IF_TT")):
         if not any(k[1] == family for k in cost):
@@ -37,15 +58,18 @@ def engine_tables(paths, add):
         add(f"{title} (`{function}`), us per row:")
         add("")
         add(f"| engine | Firebird's IIF | legacy do-nothing | legacy {function} | UDR do-nothing "
-            f"| UDR {function} | UDR / its do-nothing | UDR / legacy |")
-        add("|---|---:|---:|---:|---:|---:|---:|---:|")
+            f"| UDR {function} | legacy / its do-nothing | UDR / its do-nothing | UDR / legacy |")
+        add("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
         for e in engines:
             c = {k[4]: v for k, v in cost.items() if k[0] == e and k[1] == family}
             if not c:
                 continue
+            prefix = (e, family, "-", "-")
             add(f"| {e} | {c['firebird_iif']:.2f} | {c['legacy_noop']:.2f} | {c['legacy_morvane']:.2f} "
                 f"| {c['udr_noop']:.2f} | {c['udr_morvane']:.2f} "
-                f"| {c['udr_morvane'] / c['udr_noop']:.2f} | {c['udr_morvane'] / c['legacy_morvane']:.2f} |")
+                f"| {ratio(prefix, 'legacy_morvane', 'legacy_noop')} "
+                f"| {ratio(prefix, 'udr_morvane', 'udr_noop')} "
+                f"| {ratio(prefix, 'udr_morvane', 'legacy_morvane')} |")
         add("")
     add("Strings (`IF_SS`, all five arguments and the result declared at the width and character "
         "set shown), us per row; Firebird's own `POSITION`: " +
@@ -59,12 +83,13 @@ def engine_tables(paths, add):
         keys = sorted({(k[2], k[3]) for k in cost if k[0] == e and k[1] == "string" and k[2] != "-"},
                       key=lambda k: (k[1], int(k[0])))
         for width, charset in keys:
-            c = {k[4]: v for k, v in cost.items() if k[:4] == (e, "string", width, charset)}
+            prefix = (e, "string", width, charset)
+            c = {k[4]: v for k, v in cost.items() if k[:4] == prefix}
             legacy = (f"{c['legacy_noop']:.2f} | {c['legacy_morvane']:.2f} | "
-                      f"{c['udr_morvane'] / c['legacy_morvane']:.2f}"
+                      f"{ratio(prefix, 'udr_morvane', 'legacy_morvane')}"
                       if "legacy_morvane" in c else "not declarable | | ")
             add(f"| {e} | {width} | {charset} | {c['udr_noop']:.2f} | {c['udr_morvane']:.2f} "
-                f"| {c['udr_morvane'] / c['udr_noop']:.2f} | {legacy} |")
+                f"| {ratio(prefix, 'udr_morvane', 'udr_noop')} | {legacy} |")
     add("")
 
 
@@ -92,14 +117,21 @@ def main(calls_path, out_dir, *engine_paths):
     add("")
     add("### Per call, in-process (fastest slice of each, interleaved)")
     add("")
-    add("| case | morvane ns/call | strcmp reference ns/call | ratio | switch reference ns/call "
-        "| ratio | allocations |")
-    add("|---|---:|---:|---:|---:|---:|---:|")
-    for name in ["IF_SS", "IF_SN", "IF_ST", "IF_NS", "IF_NN", "IF_NT", "IF_TS", "IF_TN",
-                 "IF_TT", "IF_SS_32K"]:
-        b = runs.get(f"BM_{name}/manual_time")
+    add("Operator: drawn for each call (\"per call\"), or one for each run of 64 calls "
+        "(\"runs of 64\"), as in a query whose operator is a constant.")
+    add("")
+    add("| case | operator | morvane ns/call | strcmp reference ns/call | ratio "
+        "| switch reference ns/call | ratio | allocations |")
+    add("|---|---|---:|---:|---:|---:|---:|---:|")
+    cases = [(name, f"BM_{name}/{mode}/manual_time", label)
+             for name in ["IF_SS", "IF_SN", "IF_ST", "IF_NS", "IF_NN", "IF_NT", "IF_TS",
+                          "IF_TN", "IF_TT"]
+             for mode, label in (("0", "per call"), ("1", "runs of 64"))]
+    cases.append(("IF_SS_32K", "BM_IF_SS_32K/manual_time", "per call"))
+    for name, run, label in cases:
+        b = runs.get(run)
         if b:
-            add(f"| {name} | {b['morvane_ns']:.2f} | {b['reference_ns']:.2f} | "
+            add(f"| {name} | {label} | {b['morvane_ns']:.2f} | {b['reference_ns']:.2f} | "
                 f"{b['ratio']:.3f} | {b['switch_ns']:.2f} | {b['ratio_switch']:.3f} "
                 f"| {int(b['allocations'])} |")
     add("")
@@ -120,11 +152,19 @@ def main(calls_path, out_dir, *engine_paths):
             row += [f"{m:.2f}", f"{r:.2f}", f"{b['ratio']:.3f}"]
         add("| " + " | ".join(row) + " |")
     if series["worst"]:
+        # The time per byte at the longest length against the shortest: a
+        # search quadratic in the length would grow it as much as the
+        # length grows; one linear in it, not at all, but for cache and the
+        # C library's choice of algorithm by needle length, which the
+        # memmem reference beside it shows too.
         first, last = series["worst"][0], series["worst"][-1]
-        growth = (last[1] / first[1]) / (last[0] / first[0])
+        length = last[0] / first[0]
+        mine, theirs = last[1] / first[1], last[2] / first[2]
         add("")
-        add(f"Worst case growth from {first[0]} to {last[0]} bytes: time x{last[1] / first[1]:.1f} "
-            f"for length x{last[0] / first[0]:.1f} (1.0 is linear: {growth:.2f}).")
+        add(f"Worst case from {first[0]} to {last[0]} bytes (length x{length:.1f}): time "
+            f"x{mine:.1f}, so the time per byte grew x{mine / length:.2f}; memmem's x{theirs:.1f}, "
+            f"per byte x{theirs / length:.2f}. A search quadratic in the length would grow the "
+            f"time per byte x{length:.0f}.")
     add("")
     engine_tables(engine_paths, add)
     report = "\n".join(lines) + "\n"

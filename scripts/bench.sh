@@ -6,9 +6,11 @@
 # ("calls"); and the time of switch_to_udr.sql and its rehearsal against the
 # size of the schema on 3.0 and 5.0 ("switch").  Installs what it needs.
 # The reports and chart land in build/bench/results/ and, with --publish,
-# in bench/results/ and REFERENCE.md.  SITTINGS (default 1) runs the
-# engine benchmark that many times on each engine, one after the other;
-# the report takes the fastest of each case over all of them.  BENCHMARKS
+# in bench/results/ and REFERENCE.md.  SITTINGS (default 3) runs the
+# engine benchmark that many times on each engine, the engines in turn;
+# the report takes the fastest time of each case over all of them and
+# shows each ratio as its range over the sittings, so that a difference is
+# read against the spread.  BENCHMARKS
 # (default "calls switch") names the ones to run.
 set -euo pipefail
 unset CDPATH
@@ -17,7 +19,7 @@ case "${1:-}" in
   "" | --publish) ;;
   *) echo "usage: [SITTINGS=N] [BENCHMARKS=\"calls switch\"] scripts/bench.sh [--publish]" >&2; exit 2 ;;
 esac
-sittings=${SITTINGS:-1}
+sittings=${SITTINGS:-3}
 read -r -a benchmarks <<<"${BENCHMARKS:-calls switch}"
 for benchmark in "${benchmarks[@]}"; do
   case "$benchmark" in
