@@ -38,6 +38,8 @@ cd "$(dirname "$0")/.."
 [ $# -eq 0 ] || { echo "usage: scripts/test.sh (it takes no options)" >&2; exit 2; }
 
 scripts/deps.sh build test firebird windows check root package clients arm64
+# shellcheck source=firebird_versions.sh
+. scripts/firebird_versions.sh
 jobs=$(nproc)
 
 run_suite() {  # run_suite NAME CMAKE-ARGS... [-- CTEST-ARGS...]
