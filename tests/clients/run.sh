@@ -7,7 +7,8 @@
 # clients built beside CASES_PROGRAM) on UTF8 and NONE connections.  Every
 # call with CAST parameters must give the reference model's answer; what
 # each driver does with bare parameters (the probes) must be what
-# expected_probes.tsv records for it.  Where no driver is installed (as in
+# expected_probes.tsv (and expected_probes-RELEASE.tsv for the Debian
+# release's own drivers) records for it.  Where no driver is installed (as in
 # the roots of some Firebird versions), says so and exits with 77.  With
 # FIREBIRD_CLIENT_DIR set (see scripts/firebird.sh), the drivers load the
 # client library from there.
@@ -60,9 +61,17 @@ for charset in UTF8 NONE; do
 done
 
 # The probes, against what each driver that ran is known to do.
+# A driver's answers can change with its version, and so with the Debian
+# release it comes from: expected_probes-RELEASE.tsv, where there is one,
+# records that release's answers where they differ.
 names=$(cut -f2 "$scratch/probes.out" | sort -u | tr '\n' ' ')
+release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+overrides=$here/expected_probes-$release.tsv
+[ -n "$release" ] && [ -f "$overrides" ] || overrides=/dev/null
 awk -F'\t' -v module="$module" -v names=" $names" \
-  'index(names, " " $1 " ") && $3 == module' "$here/expected_probes.tsv" | sort >"$scratch/probes.expected"
+  '/^#/ {next} FILENAME == ARGV[1] {release[$1 FS $2 FS $3 FS $4 FS $5] = $0; next}
+   index(names, " " $1 " ") && $3 == module {key = $1 FS $2 FS $3 FS $4 FS $5; print (key in release ? release[key] : $0)}' \
+  "$overrides" "$here/expected_probes.tsv" | sort >"$scratch/probes.expected"
 # An answer recorded as * matches any.
 awk -F'\t' -v OFS='\t' 'NR == FNR { if ($6 == "*") any[$1 FS $2 FS $3 FS $4 FS $5] = 1; next }
   { $1 = $1 } ($2 FS $3 FS $4 FS $5 FS $6) in any { $7 = "*" } { print $2, $3, $4, $5, $6, $7 }' \
