@@ -65,8 +65,8 @@ constexpr NullEffect NullEffectOf(NullRule rule, NullPlace place, Kind kind) {
 
 // A chosen NULL never decides the condition: that is already decided.
 static_assert([] {
-  for (NullRule rule : {NullRule::kSql, NullRule::kPointer, NullRule::kValue}) {
-    for (Kind kind : {Kind::kString, Kind::kNumber, Kind::kTimestamp}) {
+  for (const NullRule rule : {NullRule::kSql, NullRule::kPointer, NullRule::kValue}) {
+    for (const Kind kind : {Kind::kString, Kind::kNumber, Kind::kTimestamp}) {
       if (NullEffectOf(rule, NullPlace::kChosen, kind) == NullEffect::kConditionFalse) return false;
     }
   }

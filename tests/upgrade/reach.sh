@@ -13,6 +13,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 sql=$here/../../sql
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=../engine_tools.sh
+. "$here/../engine_tools.sh"
+engine_tools "$scratch/tools"
 mkdir -p "$scratch/legacy" "$scratch/udr"
 cp "$build/morvane.so" "$scratch/legacy/"
 cp "$build/libmorvane_udr.so" "$scratch/udr/"
