@@ -1,10 +1,11 @@
-"""report.py CALLS.json OUT_DIR ENGINE.csv... - the benchmark report: a table
-of morvane / reference ratios per export (against both references, the
-operator drawn per call and held for runs of 64), the containment growth,
-the engine's cost per row by engine, width and character set (each file
-one sitting: the fastest time of each case over all, each ratio as its
-range over the sittings), and a chart of containment time against the
-right value's length (REPORT.md and containment.png in OUT_DIR).
+"""report.py OUT_DIR CALLS.json... ENGINE.csv... - the benchmark report: a
+table of morvane / reference ratios per export (against both references,
+the operator drawn per call and held for runs of 64), the containment
+growth, the engine's cost per row by engine, width and character set, and
+a chart of containment time against the right value's length (REPORT.md
+and containment.png in OUT_DIR).  Each file is one sitting (a process of
+its own for the per-call files, so with modules placed anew): the times are
+the fastest of each case over all, each ratio its range over the sittings.
 
 report.py --readme REFERENCE.md REPORT.md - puts REPORT.md into REFERENCE.md,
 between its benchmark markers."""
@@ -105,11 +106,30 @@ def readme(readme_path, report_path):
         f.write(head + begin + "\n" + report + end + tail)
 
 
-def main(calls_path, out_dir, *engine_paths):
-    with open(calls_path) as f:
-        calls = json.load(f)
-    runs = {b["run_name"]: b for b in calls["benchmarks"] if b.get("run_type") == "iteration"}
-    context = calls["context"]
+def span(values, digits=3):
+    low, high = min(values), max(values)
+    text = f"{low:.{digits}f}"
+    return text if text == f"{high:.{digits}f}" else f"{text}-{high:.{digits}f}"
+
+
+def main(out_dir, *paths):
+    sittings = []
+    for path in paths:
+        if path.endswith(".json"):
+            with open(path) as f:
+                sittings.append(json.load(f))
+    engine_paths = [p for p in paths if p.endswith(".csv")]
+    per_sitting = [{b["run_name"]: b for b in c["benchmarks"] if b.get("run_type") == "iteration"}
+                   for c in sittings]
+    # The fastest of each case over all sittings, for the times shown.
+    runs = {}
+    for sitting in per_sitting:
+        for name, b in sitting.items():
+            best = runs.setdefault(name, dict(b))
+            for key in ("morvane_ns", "reference_ns", "switch_ns"):
+                best[key] = min(best[key], b[key])
+            best["allocations"] = max(best["allocations"], b["allocations"])
+    context = sittings[0]["context"]
     lines = []
     add = lines.append
     add(f"Run {context['date'][:10]} on {context['num_cpus']} cores "
@@ -118,7 +138,9 @@ def main(calls_path, out_dir, *engine_paths):
     add("### Per call, in-process (fastest slice of each, interleaved)")
     add("")
     add("Operator: drawn for each call (\"per call\"), or one for each run of 64 calls "
-        "(\"runs of 64\"), as in a query whose operator is a constant.")
+        "(\"runs of 64\"), as in a query whose operator is a constant. "
+        f"Sittings: {len(sittings)}, each a process of its own. Times: the fastest of each case "
+        "over all sittings; ratios: the range over the sittings, each within its own.")
     add("")
     add("| case | operator | morvane ns/call | strcmp reference ns/call | ratio "
         "| switch reference ns/call | ratio | allocations |")
@@ -131,9 +153,10 @@ def main(calls_path, out_dir, *engine_paths):
     for name, run, label in cases:
         b = runs.get(run)
         if b:
+            ratio = span([s[run]["ratio"] for s in per_sitting if run in s])
+            ratio_switch = span([s[run]["ratio_switch"] for s in per_sitting if run in s])
             add(f"| {name} | {label} | {b['morvane_ns']:.2f} | {b['reference_ns']:.2f} | "
-                f"{b['ratio']:.3f} | {b['switch_ns']:.2f} | {b['ratio_switch']:.3f} "
-                f"| {int(b['allocations'])} |")
+                f"{ratio} | {b['switch_ns']:.2f} | {ratio_switch} | {int(b['allocations'])} |")
     add("")
     add("### Containment (`$`), left value half the right value's length")
     add("")
@@ -149,7 +172,8 @@ def main(calls_path, out_dir, *engine_paths):
                 continue
             m, r = b["morvane_ns"] / 1000, b["reference_ns"] / 1000
             series[kind].append((length, m, r))
-            row += [f"{m:.2f}", f"{r:.2f}", f"{b['ratio']:.3f}"]
+            name = f"BM_Contains_{kind}/{length}/manual_time"
+            row += [f"{m:.2f}", f"{r:.2f}", span([s[name]["ratio"] for s in per_sitting if name in s])]
         add("| " + " | ".join(row) + " |")
     if series["worst"]:
         # The time per byte at the longest length against the shortest: a

@@ -7,10 +7,12 @@
 # size of the schema on 3.0 and 5.0 ("switch").  Installs what it needs.
 # The reports and chart land in build/bench/results/ and, with --publish,
 # in bench/results/ and REFERENCE.md.  SITTINGS (default 3) runs the
-# engine benchmark that many times on each engine, the engines in turn;
-# the report takes the fastest time of each case over all of them and
-# shows each ratio as its range over the sittings, so that a difference is
-# read against the spread.  BENCHMARKS
+# per-call benchmark that many times, each a process of its own (so the
+# modules land at other addresses each time), and the engine benchmark as
+# many times on each engine, the engines in turn; the report takes the
+# fastest time of each case over all of them and shows each ratio as its
+# range over the sittings, so that a difference is read against the
+# spread.  BENCHMARKS
 # (default "calls switch") names the ones to run.
 set -euo pipefail
 unset CDPATH
@@ -43,15 +45,17 @@ cmake --build "$build" -j "$(nproc)" >/dev/null
 mkdir -p "$build/results"
 
 if runs calls; then
-  "$build/bench/bench_calls" --benchmark_min_time=0.5 \
-    --benchmark_out="$build/results/calls.json" --benchmark_out_format=json
-  rm -f "$build"/results/engine-*.csv
+  rm -f "$build"/results/calls-*.json "$build"/results/engine-*.csv
+  for sitting in $(seq 1 "$sittings"); do
+    "$build/bench/bench_calls" --benchmark_min_time=0.5 \
+      --benchmark_out="$build/results/calls-$sitting.json" --benchmark_out_format=json
+  done
   for sitting in $(seq 1 "$sittings"); do
     for version in $(fb_versions); do
       scripts/firebird.sh "$version" bench/engine.sh "$build" "$build/results/engine-$version-$sitting.csv"
     done
   done
-  /usr/bin/python3 bench/report.py "$build/results/calls.json" "$build/results" \
+  /usr/bin/python3 bench/report.py "$build/results" "$build"/results/calls-*.json \
     "$build"/results/engine-*.csv
   if [ "${1:-}" = --publish ]; then
     rm -f bench/results/engine-*.csv

@@ -21,33 +21,38 @@ namespace morvane {
 // Strings given as NUL-terminated bytes (never null): lexicographic order of
 // unsigned bytes, a shorter prefix first; "$" asks whether left occurs in
 // right.  strcmp orders by the first differing byte taken as unsigned
-// char: one pass over the common part.  A token that matched nothing holds
-// for no outcome.
+// char: one pass over the common part.  Containment's outcome is 0 where
+// left occurs in right, else 1, which "$" holds for as "=" does.  A token
+// that matched nothing holds for no outcome.
+inline std::int64_t ContainmentOutcome(bool contained) noexcept { return contained ? 0 : 1; }
+
 inline bool CompareStrings(Operator op, const char* left, const char* right) noexcept {
-  if (op.relation == Relation::kContains) return Contains(left, right);
-  return EvaluateOrder(op, std::strcmp(left, right), 0);
+  const std::int64_t outcome =
+      op.contains() ? ContainmentOutcome(Contains(left, right)) : std::strcmp(left, right);
+  return op.holds(outcome);
 }
 
 // The same for values given by their length and read in place; they may
 // hold NUL bytes, which compare as any other byte.
 inline bool CompareStrings(Operator op, std::string_view left, std::string_view right) noexcept {
-  if (op.relation == Relation::kContains) return Contains(left, right);
-  return EvaluateOrder(op, left.compare(right), 0);
+  const std::int64_t outcome =
+      op.contains() ? ContainmentOutcome(Contains(left, right)) : left.compare(right);
+  return op.holds(outcome);
 }
 
 // Doubles under IEEE 754: +0 equals -0, infinities are ordered, and with a
 // NaN on either side only "<>" holds.  Works on the bits alone
 // (ieee_double.hpp).  Both NaN tests are taken whole, so that a NaN on
-// either side costs one test.
+// either side costs one test, and NaN, which no query compares but by
+// mistake, takes the branch that is not predicted.
 inline bool CompareNumbers(Operator op, double left, double right) noexcept {
   const auto left_bits = std::bit_cast<std::uint64_t>(left);
   const auto right_bits = std::bit_cast<std::uint64_t>(right);
-  unsigned outcome = CompareOrdered(ieee::OrderKey(left_bits), ieee::OrderKey(right_bits));
   if (static_cast<unsigned>(ieee::IsNaN(left_bits)) |
-      static_cast<unsigned>(ieee::IsNaN(right_bits))) {
-    outcome = kUnordered;
+      static_cast<unsigned>(ieee::IsNaN(right_bits))) [[unlikely]] {
+    return op.holds_unordered();
   }
-  return HoldsFor(op, outcome);
+  return op.holds(CompareOrdered(ieee::OrderKey(left_bits), ieee::OrderKey(right_bits)));
 }
 
 // A timestamp's day number times 86400 plus the whole seconds of its time
@@ -59,9 +64,11 @@ inline std::int64_t TimestampSeconds(std::int32_t date, std::uint32_t time) noex
   return std::int64_t{date} * kSecondsPerDay + std::int64_t{time / kUnitsPerSecond};
 }
 
-// Timestamps in whole seconds: fractions never decide.
+// Timestamps in whole seconds: fractions never decide.  Their difference is
+// the outcome: any two records' seconds lie within 2^48 of 0, so it cannot
+// overflow.
 inline bool CompareTimestamps(Operator op, std::int64_t left, std::int64_t right) noexcept {
-  return EvaluateOrder(op, left, right);
+  return op.holds(left - right);
 }
 
 }  // namespace morvane

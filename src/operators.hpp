@@ -1,9 +1,9 @@
 // operators.hpp - the operator rule that both modules share: the relations
 // an operator token can name, the two token tables (the order operators of
 // every kind, and the strings' table, which adds "$"), matching a token by
-// its exact bytes, and whether a relation holds for the outcome of a
+// its exact bytes, and where each relation holds among the outcomes of a
 // comparison.  Each module matches its token once, in the form it receives
-// it (a C string, or bytes and a length), and hands the relation on.
+// it (a C string, or bytes and a length), and hands the operator on.
 #ifndef MORVANE_OPERATORS_HPP
 #define MORVANE_OPERATORS_HPP
 
@@ -40,17 +40,6 @@ struct OperatorEntry {
 // matches nothing, so a token is never read beyond kMaxTokenLength + 1 bytes.
 inline constexpr std::size_t kMaxTokenLength = 2;
 
-// An entry's token of up to kMaxTokenLength bytes packed into one integer,
-// first byte lowest.  Tokens hold no NUL, so equal keys mean the same
-// length and the same bytes.
-constexpr std::uint32_t TokenKey(std::string_view token) {
-  std::uint32_t key = 0;
-  for (std::size_t i = 0; i < token.size(); ++i) {
-    key |= std::uint32_t{static_cast<unsigned char>(token[i])} << (8 * i);
-  }
-  return key;
-}
-
 // Checks a table once, at compile time: every token is 1 to kMaxTokenLength
 // bytes without NUL, names a relation, and differs from every other token.
 template <std::size_t N>
@@ -67,105 +56,231 @@ constexpr bool IsValidOperatorTable(const std::array<OperatorEntry, N>& table) {
   return true;
 }
 
-// The outcome of comparing two values, as a bit position.
-enum Outcome : unsigned { kLeftLess = 0, kBothEqual = 1, kLeftGreater = 2, kUnordered = 3 };
+// A comparison's outcome is a signed 64-bit number whose sign orders the
+// two values: negative where left is less, zero where they are equal,
+// positive where left is greater.  A pair with no order (a NaN on either
+// side) has no outcome: its comparator asks the operator instead.
 
-// Where each relation holds: four bits a relation, one per outcome, set
-// where it holds, packed in one word.  Only "<>" holds for an unordered
-// pair; kContains and kNone hold for no order outcome.
-inline constexpr unsigned kOutcomeBits = 4;
-static_assert(kOutcomeBits * static_cast<unsigned>(Relation::kCount) <= 32,
-              "the relations' outcome bits no longer fit in 32 bits: widen kRelationOutcomes");
-inline constexpr std::uint32_t kRelationOutcomes = [] {
-  constexpr std::uint32_t kLess = 1U << kLeftLess;
-  constexpr std::uint32_t kEqual = 1U << kBothEqual;
-  constexpr std::uint32_t kGreater = 1U << kLeftGreater;
-  constexpr std::uint32_t kNaN = 1U << kUnordered;
-  constexpr auto At = [](Relation r, std::uint32_t outcomes) {
-    return outcomes << (kOutcomeBits * static_cast<unsigned>(r));
-  };
-  return At(Relation::kEqual, kEqual) | At(Relation::kNotEqual, kLess | kGreater | kNaN) |
-         At(Relation::kLess, kLess) | At(Relation::kGreater, kGreater) |
-         At(Relation::kLessOrEqual, kLess | kEqual) |
-         At(Relation::kGreaterOrEqual, kGreater | kEqual);
-}();
-
-// The outcomes for which a relation holds, as bits at the Outcome positions.
-constexpr std::uint8_t OutcomesOf(Relation relation) {
-  return static_cast<std::uint8_t>(
-      (kRelationOutcomes >> (kOutcomeBits * static_cast<unsigned>(relation))) & 0xFU);
-}
-
-// Whether a relation holds for an outcome.
-constexpr bool HoldsFor(Relation relation, unsigned outcome) {
-  return ((OutcomesOf(relation) >> outcome) & 1U) != 0;
-}
-
-// A token as matched: the relation it names and the outcomes for which
-// that holds (none for kNone and kContains), so that a comparison's
-// outcome answers with one shift.
-struct Operator {
-  Relation relation = Relation::kNone;
-  std::uint8_t outcomes = 0;
+// Where a relation holds, as one half-open interval of outcomes: `shift`
+// added moves the interval's first outcome to 0, and the outcomes it holds
+// for are then those below `end`, in unsigned 64-bit arithmetic, so that an
+// interval may wrap past the largest outcome ("<>" holds everywhere but 0)
+// and may be empty (kNone, which holds for none).  Any relation then holds
+// for an outcome with one addition and one unsigned comparison.
+struct OutcomeInterval {
+  std::uint64_t shift = 0;
+  std::uint64_t end = 0;
 };
 
-// Whether a matched operator holds for an outcome.
-inline bool HoldsFor(Operator op, unsigned outcome) noexcept {
-  return ((op.outcomes >> outcome) & 1U) != 0;
+// Every relation is named here (no default), so that a new one fails to
+// compile under -Wswitch until it is given its interval.
+constexpr OutcomeInterval IntervalOf(Relation relation) {
+  constexpr std::uint64_t kNegative = std::uint64_t{1} << 63;  // moves INT64_MIN to 0
+  constexpr std::uint64_t kFromOne = UINT64_MAX;               // moves 1 to 0
+  switch (relation) {
+    case Relation::kEqual:
+    case Relation::kContains: return {0, 1};  // containment's outcome is 0 where it holds
+    case Relation::kNotEqual: return {kFromOne, UINT64_MAX};
+    case Relation::kLess: return {kNegative, kNegative};
+    case Relation::kGreater: return {kFromOne, kNegative - 1};
+    case Relation::kLessOrEqual: return {kNegative, kNegative + 1};
+    case Relation::kGreaterOrEqual: return {0, kNegative};
+    case Relation::kNone:
+    case Relation::kCount: return {};
+  }
+  return {};
 }
 
-// A family's operator table made ready for matching: each entry is placed
-// in one of 16 slots by its first byte plus its second times a multiplier
-// found at compile time so that no two entries share a slot, with its key
-// beside its relation and outcomes; a token costs an add, one load and one
-// compare.  A token matches only the entry of exactly its length and bytes
-// (no trimming, folding or prefixes): the slot's key must equal the
-// token's first two bytes, and no third may follow.  Since the tokens of a
-// table differ, at most one entry matches.
+constexpr bool InInterval(OutcomeInterval interval, std::int64_t outcome) {
+  return static_cast<std::uint64_t>(outcome) + interval.shift < interval.end;
+}
+
+// Whether a relation holds for a pair with no order: only "<>" does.
+constexpr bool HoldsUnordered(Relation relation) { return relation == Relation::kNotEqual; }
+
+// Each relation's interval against outcomes at both ends of the range and
+// around 0.
+constexpr bool IntervalsHold() {
+  constexpr std::array<std::int64_t, 9> kProbes{INT64_MIN, INT64_MIN + 1, -2,       -1, 0, 1,
+                                                2,         INT64_MAX - 1, INT64_MAX};
+  for (int number = 0; number < static_cast<int>(Relation::kCount); ++number) {
+    const auto relation = static_cast<Relation>(number);
+    for (const std::int64_t outcome : kProbes) {
+      bool expected = false;
+      switch (relation) {
+        case Relation::kEqual:
+        case Relation::kContains: expected = outcome == 0; break;
+        case Relation::kNotEqual: expected = outcome != 0; break;
+        case Relation::kLess: expected = outcome < 0; break;
+        case Relation::kGreater: expected = outcome > 0; break;
+        case Relation::kLessOrEqual: expected = outcome <= 0; break;
+        case Relation::kGreaterOrEqual: expected = outcome >= 0; break;
+        case Relation::kNone:
+        case Relation::kCount: break;
+      }
+      if (InInterval(IntervalOf(relation), outcome) != expected) return false;
+    }
+  }
+  return true;
+}
+static_assert(IntervalsHold());
+
+// What a table's cell holds for a relation: its interval, whether it holds
+// for an unordered pair, and whether it is kContains.
+struct CellFields {
+  OutcomeInterval interval;
+  bool unordered = false;
+  bool contains = false;
+};
+
+constexpr bool SameFields(const CellFields& a, const CellFields& b) {
+  return a.interval.shift == b.interval.shift && a.interval.end == b.interval.end &&
+         a.unordered == b.unordered && a.contains == b.contains;
+}
+
+constexpr CellFields FieldsOf(Relation relation) {
+  return {IntervalOf(relation), HoldsUnordered(relation), relation == Relation::kContains};
+}
+
+// A table's cells, a row of kOperatorCells for each field, so that a cell's
+// number indexes every field.  Room for the strings' grid of 5 rows of 4
+// columns.
+inline constexpr std::size_t kOperatorCells = 32;
+enum OperatorField : std::size_t { kShift, kEnd, kUnorderedField, kContainsField, kFields };
+using OperatorCells = std::array<std::uint64_t, kFields * kOperatorCells>;
+
+// A token as matched: its table's cells and the number of its cell, whose
+// fields answer for its relation.  Small, so that it stays in registers
+// across a call of strcmp, and read where it is used.
+class Operator {
+ public:
+  constexpr Operator(const OperatorCells& cells, std::size_t cell) : cells_(&cells), cell_(cell) {}
+
+  [[nodiscard]] constexpr bool holds(std::int64_t outcome) const noexcept {
+    return InInterval({Field(kShift), Field(kEnd)}, outcome);
+  }
+  [[nodiscard]] constexpr bool holds_unordered() const noexcept {
+    return Field(kUnorderedField) != 0;
+  }
+  [[nodiscard]] constexpr bool contains() const noexcept { return Field(kContainsField) != 0; }
+
+ private:
+  [[nodiscard]] constexpr std::uint64_t Field(OperatorField field) const noexcept {
+    return (*cells_)[field * kOperatorCells + cell_];
+  }
+  const OperatorCells* cells_;
+  std::size_t cell_;
+};
+
+// A family's operator table made ready for matching: a grid of operators,
+// one row for each byte that begins a token and one column for each byte
+// that follows one (NUL, for a one-byte token, among them), with a first
+// row and a last column for every other byte, which hold kNone.  A token's
+// first byte picks its row and its second its column, each through a table
+// of 256 bytes: two loads and an add, and no branch on the token's bytes.
+// A cell holds the operator of the token of exactly its two bytes, or
+// kNone where no token has them, so a token matches only the entry of
+// exactly its length and bytes (no trimming, folding or prefixes), given
+// that no third byte follows; since the tokens of a table differ, at most
+// one entry matches.
 class OperatorTable {
  public:
   template <std::size_t N>
-  constexpr explicit OperatorTable(const std::array<OperatorEntry, N>& entries) {
-    static_assert(N < kSlots);
-    // The smallest odd multiplier that gives every entry a slot of its own
-    // (1 for both tables: a plain add).
-    for (std::uint32_t candidate = 1;; candidate += 2) {
-      multiplier_ = candidate;
-      if (SlotsDiffer(entries)) break;
+  constexpr explicit OperatorTable(const std::array<OperatorEntry, N>& entries) noexcept {
+    for (std::size_t cell = 0; cell < kCells; ++cell) SetCell(cell, CellFields{});
+    // Row 0 and the last column are for the bytes that no token has there.
+    std::size_t rows = 1;
+    std::array<std::uint8_t, 256> column_of_byte{};
+    std::size_t columns = 0;
+    for (std::size_t byte = 0; byte < 256; ++byte) column_of_byte[byte] = kNoColumn;
+    for (const OperatorEntry& entry : entries) {
+      const auto first = static_cast<unsigned char>(entry.token[0]);
+      const auto second = static_cast<unsigned char>(entry.token.size() > 1 ? entry.token[1] : 0);
+      if (row_start_[first] == 0) row_start_[first] = static_cast<std::uint8_t>(rows++);
+      if (column_of_byte[second] == kNoColumn) {
+        column_of_byte[second] = static_cast<std::uint8_t>(columns++);
+      }
+    }
+    columns_ = columns + 1;
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      row_start_[byte] = static_cast<std::uint8_t>(row_start_[byte] * columns_);
+      column_[byte] = column_of_byte[byte] == kNoColumn ? static_cast<std::uint8_t>(columns)
+                                                        : column_of_byte[byte];
     }
     for (const OperatorEntry& entry : entries) {
-      const std::uint32_t key = TokenKey(entry.token);
-      slots_[SlotOf(key & 0xFFU, key >> 8)] = Pack(key, entry.relation);
+      const auto first = static_cast<unsigned char>(entry.token[0]);
+      const auto second = static_cast<unsigned char>(entry.token.size() > 1 ? entry.token[1] : 0);
+      SetCell(row_start_[first] + column_[second], FieldsOf(entry.relation));
     }
+    for (std::size_t byte = 0; byte < 256; ++byte) third_at_[byte] = byte != 0 ? 2 : 1;
+    fits_ = rows * columns_ <= kCells && IsValidOperatorTable(entries);
   }
 
-  // Whether the entries are a valid table and each of them kept a slot of
-  // its own (no two share one).
+  // Whether the entries are a valid table whose grid fits, and each pair of
+  // a first and a second byte gives the operator of the token of exactly
+  // those bytes, or kNone: a byte has a row of its own only where a token
+  // begins with it and a column of its own only where a token has it
+  // second (NUL for a one-byte token); the cells of the bytes that tokens
+  // have there hold those tokens' operators or kNone; and the first row and
+  // the last column hold kNone.
   template <std::size_t N>
   [[nodiscard]] constexpr bool Holds(const std::array<OperatorEntry, N>& entries) const {
-    return IsValidOperatorTable(entries) && SlotsDiffer(entries) &&
-           std::ranges::all_of(entries, [this](const OperatorEntry& entry) {
-             const std::uint32_t key = TokenKey(entry.token);
-             return slots_[SlotOf(key & 0xFFU, key >> 8)] == Pack(key, entry.relation);
-           });
+    if (!fits_) return false;
+    const auto first_of = [](const OperatorEntry& entry) {
+      return static_cast<unsigned char>(entry.token[0]);
+    };
+    const auto second_of = [](const OperatorEntry& entry) {
+      return static_cast<unsigned char>(entry.token.size() > 1 ? entry.token[1] : 0);
+    };
+    const std::size_t last_column = columns_ - 1;
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      bool first = false;
+      bool second = false;
+      for (const OperatorEntry& entry : entries) {
+        first = first || first_of(entry) == byte;
+        second = second || second_of(entry) == byte;
+      }
+      if ((row_start_[byte] != 0) != first || (column_[byte] != last_column) != second) {
+        return false;
+      }
+    }
+    for (std::size_t cell = 0; cell < kCells; ++cell) {
+      const bool edge = cell < columns_ || cell % columns_ == last_column;
+      if (edge && !SameFields(FieldsAt(cell), CellFields{})) return false;
+    }
+    for (const OperatorEntry& row : entries) {
+      for (const OperatorEntry& column : entries) {
+        CellFields expected{};
+        for (const OperatorEntry& entry : entries) {
+          if (first_of(entry) == first_of(row) && second_of(entry) == second_of(column)) {
+            expected = FieldsOf(entry.relation);
+          }
+        }
+        if (!SameFields(FieldsAt(CellOf(first_of(row), second_of(column))), expected)) return false;
+      }
+    }
+    return true;
   }
 
   // The operator the token names, or kNone.  Reads at most
   // kMaxTokenLength + 1 bytes and never a byte past the first NUL.  The
-  // one branch is on the empty token, which no query passes but by
-  // mistake, so it is always predicted; past it the second byte exists and
-  // is read at once, and the third is read where the second is not NUL,
-  // else the second (NUL) again.  No other branch depends on the token's
-  // bytes, so a mix of operators costs no mispredicted branches.
+  // branches are on an empty token and on a third byte, which no query
+  // passes but by mistake, so they are always predicted; past the first,
+  // the second byte exists and is read at once, and the third is read
+  // where the second is not NUL, else the second (NUL) again.  No other
+  // branch depends on the token's bytes, so a mix of operators costs no
+  // mispredicted branches.
   [[nodiscard]] Operator Match(const char* token) const noexcept {
     static_assert(kMaxTokenLength == 2);
-    if (token == nullptr) return {};
+    if (token == nullptr) return None();
     const auto* bytes = reinterpret_cast<const unsigned char*>(token);
-    const std::uint32_t byte0 = bytes[0];
-    if (byte0 == 0) return {};
-    const std::uint32_t byte1 = bytes[1];
-    const std::uint32_t byte2 = bytes[1 + static_cast<unsigned>(byte1 != 0)];
-    return MatchBytes(byte0, byte1, byte2);
+    const std::size_t byte0 = bytes[0];
+    if (byte0 == 0) return None();
+    const std::size_t byte1 = bytes[1];
+    if (bytes[third_at_[byte1]] != 0) [[unlikely]] {
+      return None();
+    }
+    return At(CellOf(byte0, byte1));
   }
 
   // The same for a token given by its length: one longer than every entry,
@@ -173,50 +288,47 @@ class OperatorTable {
   // shorter token: "=" and NUL is no "="), matches nothing.
   [[nodiscard]] Operator Match(std::string_view token) const noexcept {
     static_assert(kMaxTokenLength == 2);
-    if (token.empty() || token.size() > kMaxTokenLength) return {};
-    const std::uint32_t byte0 = static_cast<unsigned char>(token[0]);
-    const std::uint32_t byte1 = token.size() == 2 ? static_cast<unsigned char>(token[1]) : 0U;
-    if (token.size() == 2 && (byte0 == 0 || byte1 == 0)) return {};
-    return MatchBytes(byte0, byte1, 0);
+    if (token.empty() || token.size() > kMaxTokenLength) return None();
+    const auto byte0 = static_cast<std::uint8_t>(token[0]);
+    const auto byte1 = static_cast<std::uint8_t>(token.size() == 2 ? token[1] : 0);
+    if (token.size() == 2 && (byte0 == 0 || byte1 == 0)) return None();
+    return At(CellOf(byte0, byte1));
   }
 
  private:
-  // A slot: the key in the low 16 bits, then the relation, then its outcomes.
-  static constexpr std::uint32_t Pack(std::uint32_t key, Relation relation) {
-    return key | std::uint32_t{static_cast<std::uint8_t>(relation)} << 16 |
-           std::uint32_t{OutcomesOf(relation)} << 24;
+  static constexpr std::uint8_t kNoColumn = 0xFF;
+
+  constexpr void SetCell(std::size_t cell, CellFields fields) {
+    fields_[kShift * kCells + cell] = fields.interval.shift;
+    fields_[kEnd * kCells + cell] = fields.interval.end;
+    fields_[kUnorderedField * kCells + cell] = fields.unordered ? 1 : 0;
+    fields_[kContainsField * kCells + cell] = fields.contains ? 1 : 0;
+  }
+  [[nodiscard]] constexpr CellFields FieldsAt(std::size_t cell) const {
+    return {{fields_[kShift * kCells + cell], fields_[kEnd * kCells + cell]},
+            fields_[kUnorderedField * kCells + cell] != 0,
+            fields_[kContainsField * kCells + cell] != 0};
+  }
+  [[nodiscard]] Operator At(std::size_t cell) const noexcept { return {fields_, cell}; }
+  // Cell 0, of the first row, holds kNone.
+  [[nodiscard]] Operator None() const noexcept { return At(0); }
+  static constexpr std::size_t kCells = kOperatorCells;
+
+  [[nodiscard]] constexpr std::size_t CellOf(std::size_t first, std::size_t second) const {
+    return std::size_t{row_start_[first]} + column_[second];
   }
 
-  // The slot of the first two bytes, and all of it where its key is theirs
-  // and no third byte follows, else nothing: a select, not a branch.
-  [[nodiscard]] Operator MatchBytes(std::uint32_t byte0, std::uint32_t byte1,
-                                    std::uint32_t byte2) const noexcept {
-    const std::uint32_t slot = slots_[SlotOf(byte0, byte1)];
-    const std::uint32_t differs = ((slot & 0xFFFFU) ^ (byte0 | byte1 << 8)) | byte2;
-    const std::uint32_t matched = differs == 0 ? slot : 0;
-    return {static_cast<Relation>((matched >> 16) & 0xFFU),
-            static_cast<std::uint8_t>(matched >> 24)};
-  }
-
-  template <std::size_t N>
-  [[nodiscard]] constexpr bool SlotsDiffer(const std::array<OperatorEntry, N>& entries) const {
-    for (std::size_t i = 0; i < N; ++i) {
-      for (std::size_t j = 0; j < i; ++j) {
-        const std::uint32_t a = TokenKey(entries[i].token);
-        const std::uint32_t b = TokenKey(entries[j].token);
-        if (SlotOf(a & 0xFFU, a >> 8) == SlotOf(b & 0xFFU, b >> 8)) return false;
-      }
-    }
-    return true;
-  }
-
-  static constexpr unsigned kSlotBits = 4;
-  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
-  [[nodiscard]] constexpr std::size_t SlotOf(std::uint32_t byte0, std::uint32_t byte1) const {
-    return static_cast<std::size_t>((byte0 + byte1 * multiplier_) & (kSlots - 1));
-  }
-  std::uint32_t multiplier_ = 0;
-  std::array<std::uint32_t, kSlots> slots_{};
+  // For each byte, the index of its row's first cell, and its column.
+  std::array<std::uint8_t, 256> row_start_{};
+  std::array<std::uint8_t, 256> column_{};
+  // Where the third byte of a C-string token stands, by its second byte:
+  // after the second where that is not NUL, else the second itself (NUL),
+  // which is always there to read.  A table, so that finding it costs one
+  // load.
+  std::array<std::uint8_t, 256> third_at_{};
+  OperatorCells fields_{};
+  std::size_t columns_ = 0;
+  bool fits_ = false;
 };
 
 // The order operators, which numbers and timestamps take.
@@ -237,22 +349,22 @@ inline constexpr std::array<OperatorEntry, 7> kStringOperatorEntries = [] {
   return entries;
 }();
 
-inline constexpr OperatorTable kOrderOperators(kOrderOperatorEntries);
-inline constexpr OperatorTable kStringOperators(kStringOperatorEntries);
-static_assert(kOrderOperators.Holds(kOrderOperatorEntries));
-static_assert(kStringOperators.Holds(kStringOperatorEntries));
+static_assert(OperatorTable(kOrderOperatorEntries).Holds(kOrderOperatorEntries));
+static_assert(OperatorTable(kStringOperatorEntries).Holds(kStringOperatorEntries));
 
-// Compares two values of a totally ordered type without a branch:
-// kLeftLess, kBothEqual or kLeftGreater.
-template <typename T>
-inline unsigned CompareOrdered(const T& left, const T& right) noexcept {
-  return static_cast<unsigned>(right < left) + static_cast<unsigned>(!(left < right));
-}
+// The tables the modules match with, built at compile time in
+// operators.cpp.  Their contents are out of sight here on purpose: a call
+// then keeps one pointer to its token's cell, the same on every path, and
+// reads the cell's fields where it uses them, rather than carrying
+// constants of the kNone cell and loaded fields side by side.
+extern const OperatorTable kOrderOperators;
+extern const OperatorTable kStringOperators;
 
-// Evaluates an operator on two values of a totally ordered type.
+// The outcome of two values of a totally ordered type: -1, 0 or 1,
+// without a branch.
 template <typename T>
-inline bool EvaluateOrder(Operator op, const T& left, const T& right) noexcept {
-  return HoldsFor(op, CompareOrdered(left, right));
+inline std::int64_t CompareOrdered(const T& left, const T& right) noexcept {
+  return std::int64_t{right < left} - std::int64_t{left < right};
 }
 
 }  // namespace morvane
