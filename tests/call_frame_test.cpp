@@ -2,9 +2,11 @@
 // unchosen argument and the guards for null operands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "conditions.hpp"
 #include "guarded_memory.hpp"
@@ -52,6 +54,56 @@ TEST(OperatorTokens, BytesAfterTheFirstNulAreNotPartOfTheToken) {
   EXPECT_TRUE(HoldsT(&early, less, &late));
   EXPECT_TRUE(HoldsS("a", not_equal, "b"));
   EXPECT_FALSE(HoldsS("a", "\0$", "a"));
+}
+
+// Every token of one or two bytes, and of three where its first two are
+// those of a table's token: each answers, over the operand pairs, as its
+// entry does, or holds for none of them where no entry has exactly its
+// bytes.
+TEST(OperatorTokens, EveryShortTokenMatchesOnlyAnEntryOfExactlyItsBytes) {
+  const auto expected = [](const std::string& op, int order, bool contained, bool strings) {
+    const bool entry =
+        std::find(kStringTokens.begin(), kStringTokens.end(), op) != kStringTokens.end() &&
+        (strings || op != "$");
+    if (!entry) return false;
+    if (op == "$") return contained;
+    if (op == "=") return order == 0;
+    if (op == "<>") return order != 0;
+    if (op == "<") return order < 0;
+    if (op == ">") return order > 0;
+    if (op == "<=") return order <= 0;
+    return order >= 0;
+  };
+  std::vector<std::string> tokens;
+  for (int first = 1; first < 256; ++first) {
+    tokens.emplace_back(1, static_cast<char>(first));
+    for (int second = 1; second < 256; ++second) {
+      std::string token{static_cast<char>(first), static_cast<char>(second)};
+      tokens.push_back(token);
+      if (std::find(kStringTokens.begin(), kStringTokens.end(), token) != kStringTokens.end()) {
+        for (const char third : {'=', '>', 'x', '\xFF'}) tokens.push_back(token + third);
+      }
+    }
+  }
+  for (const std::string& op : tokens) {
+    for (const Operands& o : kOperandPairs) {
+      const int order = std::string(o.text_left).compare(o.text_right);
+      const bool contained = std::string(o.text_right).find(o.text_left) != std::string::npos;
+      ASSERT_EQ(HoldsS(o.text_left, op.c_str(), o.text_right), expected(op, order, contained, true))
+          << "'" << op << "'";
+      const int number_order = (o.number_left > o.number_right) - (o.number_left < o.number_right);
+      ASSERT_EQ(HoldsN(&o.number_left, op.c_str(), &o.number_right),
+                expected(op, number_order, false, false))
+          << "'" << op << "'";
+      const auto seconds = [](const ISC_TIMESTAMP& t) {
+        return std::int64_t{t.timestamp_date} * 86400 + t.timestamp_time / 10000;
+      };
+      const std::int64_t l = seconds(o.time_left), r = seconds(o.time_right);
+      ASSERT_EQ(HoldsT(&o.time_left, op.c_str(), &o.time_right),
+                expected(op, (l > r) - (l < r), false, false))
+          << "'" << op << "'";
+    }
+  }
 }
 
 TEST(Results, StringAndTimestampResultsAreTheArgumentsThemselves) {
