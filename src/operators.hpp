@@ -142,14 +142,14 @@ constexpr CellFields FieldsOf(Relation relation) {
   return {IntervalOf(relation), HoldsUnordered(relation), relation == Relation::kContains};
 }
 
-// A table's cells, a row of kOperatorCells for each field, so that a cell's
-// number indexes every field.  Room for the strings' grid of 5 rows of 4
-// columns.
+// A table's cells, each its fields side by side, so that a cell is found by
+// the offset of its first field and each field lies at a fixed distance
+// from it.  Room for the strings' grid of 5 rows of 4 columns.
 inline constexpr std::size_t kOperatorCells = 32;
 enum OperatorField : std::size_t { kShift, kEnd, kUnorderedField, kContainsField, kFields };
 using OperatorCells = std::array<std::uint64_t, kFields * kOperatorCells>;
 
-// A token as matched: its table's cells and the number of its cell, whose
+// A token as matched: its table's cells and the offset of its cell, whose
 // fields answer for its relation.  Small, so that it stays in registers
 // across a call of strcmp, and read where it is used.
 class Operator {
@@ -166,7 +166,7 @@ class Operator {
 
  private:
   [[nodiscard]] constexpr std::uint64_t Field(OperatorField field) const noexcept {
-    return (*cells_)[field * kOperatorCells + cell_];
+    return (*cells_)[cell_ + field];
   }
   const OperatorCells* cells_;
   std::size_t cell_;
@@ -187,7 +187,7 @@ class OperatorTable {
  public:
   template <std::size_t N>
   constexpr explicit OperatorTable(const std::array<OperatorEntry, N>& entries) noexcept {
-    for (std::size_t cell = 0; cell < kCells; ++cell) SetCell(cell, CellFields{});
+    for (std::size_t cell = 0; cell < kCells; ++cell) SetCell(cell * kFields, CellFields{});
     // Row 0 and the last column are for the bytes that no token has there.
     std::size_t rows = 1;
     std::array<std::uint8_t, 256> column_of_byte{};
@@ -202,10 +202,11 @@ class OperatorTable {
       }
     }
     columns_ = columns + 1;
+    // Both tables hold offsets of fields: a cell's number times kFields.
     for (std::size_t byte = 0; byte < 256; ++byte) {
-      row_start_[byte] = static_cast<std::uint8_t>(row_start_[byte] * columns_);
-      column_[byte] = column_of_byte[byte] == kNoColumn ? static_cast<std::uint8_t>(columns)
-                                                        : column_of_byte[byte];
+      row_start_[byte] = static_cast<std::uint8_t>(row_start_[byte] * columns_ * kFields);
+      column_[byte] = static_cast<std::uint8_t>(
+          (column_of_byte[byte] == kNoColumn ? columns : column_of_byte[byte]) * kFields);
     }
     for (const OperatorEntry& entry : entries) {
       const auto first = static_cast<unsigned char>(entry.token[0]);
@@ -240,13 +241,13 @@ class OperatorTable {
         first = first || first_of(entry) == byte;
         second = second || second_of(entry) == byte;
       }
-      if ((row_start_[byte] != 0) != first || (column_[byte] != last_column) != second) {
+      if ((row_start_[byte] != 0) != first || (column_[byte] != last_column * kFields) != second) {
         return false;
       }
     }
     for (std::size_t cell = 0; cell < kCells; ++cell) {
       const bool edge = cell < columns_ || cell % columns_ == last_column;
-      if (edge && !SameFields(FieldsAt(cell), CellFields{})) return false;
+      if (edge && !SameFields(FieldsAt(cell * kFields), CellFields{})) return false;
     }
     for (const OperatorEntry& row : entries) {
       for (const OperatorEntry& column : entries) {
@@ -298,27 +299,29 @@ class OperatorTable {
  private:
   static constexpr std::uint8_t kNoColumn = 0xFF;
 
+  // Cells by the offset of their first field.
   constexpr void SetCell(std::size_t cell, CellFields fields) {
-    fields_[kShift * kCells + cell] = fields.interval.shift;
-    fields_[kEnd * kCells + cell] = fields.interval.end;
-    fields_[kUnorderedField * kCells + cell] = fields.unordered ? 1 : 0;
-    fields_[kContainsField * kCells + cell] = fields.contains ? 1 : 0;
+    fields_[cell + kShift] = fields.interval.shift;
+    fields_[cell + kEnd] = fields.interval.end;
+    fields_[cell + kUnorderedField] = fields.unordered ? 1 : 0;
+    fields_[cell + kContainsField] = fields.contains ? 1 : 0;
   }
   [[nodiscard]] constexpr CellFields FieldsAt(std::size_t cell) const {
-    return {{fields_[kShift * kCells + cell], fields_[kEnd * kCells + cell]},
-            fields_[kUnorderedField * kCells + cell] != 0,
-            fields_[kContainsField * kCells + cell] != 0};
+    return {{fields_[cell + kShift], fields_[cell + kEnd]},
+            fields_[cell + kUnorderedField] != 0,
+            fields_[cell + kContainsField] != 0};
   }
   [[nodiscard]] Operator At(std::size_t cell) const noexcept { return {fields_, cell}; }
   // Cell 0, of the first row, holds kNone.
   [[nodiscard]] Operator None() const noexcept { return At(0); }
   static constexpr std::size_t kCells = kOperatorCells;
+  static_assert(kCells * kFields <= 256, "a cell's offset no longer fits in a byte");
 
   [[nodiscard]] constexpr std::size_t CellOf(std::size_t first, std::size_t second) const {
     return std::size_t{row_start_[first]} + column_[second];
   }
 
-  // For each byte, the index of its row's first cell, and its column.
+  // For each byte, the offset of its row's first cell, and of its column.
   std::array<std::uint8_t, 256> row_start_{};
   std::array<std::uint8_t, 256> column_{};
   // Where the third byte of a C-string token stands, by its second byte:
