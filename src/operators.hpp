@@ -249,18 +249,17 @@ class OperatorTable {
       const bool edge = cell < columns_ || cell % columns_ == last_column;
       if (edge && !SameFields(FieldsAt(cell * kFields), CellFields{})) return false;
     }
-    for (const OperatorEntry& row : entries) {
-      for (const OperatorEntry& column : entries) {
-        CellFields expected{};
-        for (const OperatorEntry& entry : entries) {
-          if (first_of(entry) == first_of(row) && second_of(entry) == second_of(column)) {
-            expected = FieldsOf(entry.relation);
-          }
-        }
-        if (!SameFields(FieldsAt(CellOf(first_of(row), second_of(column))), expected)) return false;
-      }
-    }
-    return true;
+    const auto cell_holds = [&](const OperatorEntry& row, const OperatorEntry& column) {
+      const auto* found = std::ranges::find_if(entries, [&](const OperatorEntry& entry) {
+        return first_of(entry) == first_of(row) && second_of(entry) == second_of(column);
+      });
+      const CellFields expected = found != entries.end() ? FieldsOf(found->relation) : CellFields{};
+      return SameFields(FieldsAt(CellOf(first_of(row), second_of(column))), expected);
+    };
+    return std::ranges::all_of(entries, [&](const OperatorEntry& row) {
+      return std::ranges::all_of(
+          entries, [&](const OperatorEntry& column) { return cell_holds(row, column); });
+    });
   }
 
   // The operator the token names, or kNone.  Reads at most
@@ -300,7 +299,7 @@ class OperatorTable {
   static constexpr std::uint8_t kNoColumn = 0xFF;
 
   // Cells by the offset of their first field.
-  constexpr void SetCell(std::size_t cell, CellFields fields) {
+  constexpr void SetCell(std::size_t cell, const CellFields& fields) {
     fields_[cell + kShift] = fields.interval.shift;
     fields_[cell + kEnd] = fields.interval.end;
     fields_[cell + kUnorderedField] = fields.unordered ? 1 : 0;
