@@ -43,10 +43,7 @@ def engine_tables(paths, add):
     def ratio(prefix, top, bottom):
         values = [s[prefix + (top,)] / s[prefix + (bottom,)] for s in sittings
                   if prefix + (top,) in s and prefix + (bottom,) in s]
-        if not values:
-            return ""
-        low, high = min(values), max(values)
-        return f"{low:.2f}" if f"{low:.2f}" == f"{high:.2f}" else f"{low:.2f}-{high:.2f}"
+        return span(values, 2) if values else ""
 
     add("### Inside the embedded engines, per row of a stored table")
     add("")
