@@ -356,7 +356,7 @@ static_assert(OperatorTable(kStringOperatorEntries).Holds(kStringOperatorEntries
 
 // The tables the modules match with, built at compile time in
 // operators.cpp.  Their contents are out of sight here on purpose: a call
-// then keeps one pointer to its token's cell, the same on every path, and
+// then keeps one offset of its token's cell, the same on every path, and
 // reads the cell's fields where it uses them, rather than carrying
 // constants of the kNone cell and loaded fields side by side.
 extern const OperatorTable kOrderOperators;
