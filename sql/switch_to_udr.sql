@@ -375,7 +375,10 @@ BEGIN
     INTO others;
   IF (switched_count > 0 AND others > 0) THEN
   BEGIN
-    report = IIF(rehearsal, '-- would refuse now: ', '-- refused: ') || others ||
+    report = '-- refused: ';
+    IF (rehearsal) THEN
+      report = '-- would refuse now: ';
+    report = report || others ||
              ' other connection(s) attached, whose statements would go on with the old declarations; ' ||
              'run it when no one else is attached (gfix -shut single keeps others out)';
     FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;

@@ -11,7 +11,7 @@
 #   (SIGKILL, then started again), each at several delays after the start,
 #   which fall before and after the COMMIT of the declarations;
 #   the engine killed with isql in its own process, just after isql says
-#   "committing:", while that COMMIT runs;
+#   "-- committing:", while that COMMIT runs;
 #   another connection holding an insert into the table, not committed;
 #   another connection that inserts into the table while the switch runs.
 # Legacy functions stay on, so that whichever declaration is left, rows go
@@ -177,17 +177,17 @@ done
 
 # The engine killed in the COMMIT of the declarations: isql on the file
 # itself, with the engine in its own process, killed as soon as it prints
-# "committing:", a few milliseconds before that COMMIT ends.
+# "-- committing:", a few milliseconds before that COMMIT ends.
 for delay in 0 0.004 0.008; do
   name=engine_commit_$delay
   cp "$scratch/pristine.fdb" "$scratch/$name.fdb"
   stdbuf -oL isql-fb -q -user SYSDBA -i "$sql/switch_to_udr.sql" "$scratch/$name.fdb" >"$scratch/$name.log" 2>&1 &
   pid=$!
-  while kill -0 "$pid" 2>/dev/null && ! grep -q "^committing:" "$scratch/$name.log"; do sleep 0.001; done
+  while kill -0 "$pid" 2>/dev/null && ! grep -q "^-- committing:" "$scratch/$name.log"; do sleep 0.001; done
   sleep "$delay"
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  echo "== the engine killed $delay s after \"committing:\": $(state "$name" "$scratch/$name.log")"
+  echo "== the engine killed $delay s after \"-- committing:\": $(state "$name" "$scratch/$name.log")"
   sound "$name"
   second_run "$name"
   sound "$name"

@@ -8,13 +8,17 @@
 # the fixture declares the functions the legacy way and uses them in every
 # kind of object; answers.sql records every answer through the legacy
 # module.  Then, each report compared whole with expected/NAME.txt: the
-# rehearsal; a switch that cannot load the UDR module, one refused while
-# another connection is attached, and one meeting a function another
-# connection holds (each changes nothing, and the other connection goes on);
-# with legacy functions off (UdfAccess = None, no legacy module at hand),
-# the switch, which checks every index that reaches a switched function; a
-# second switch, which finds nothing and checks them again; and the check
-# naming an index whose keys the UDR module would not make.  answers.sql then runs
+# rehearsal, whose output (the plan) is saved beside check_indexes.sql; a
+# user who may not run it, refused, and the same user with the role
+# RDB$ADMIN; a switch that cannot load the UDR module, and one refused
+# while another connection is attached, once as it is and once holding a
+# function, which the saved plan meets in its COMMIT at once (each changes
+# nothing, and the other connection goes on); with legacy functions off
+# (UdfAccess = None, no legacy module at hand), the switch, which checks
+# every index that reaches a switched function, and the saved plan run on
+# a copy, which must leave the same catalogue and answers; a second
+# switch, which finds nothing and checks them again; and the check naming
+# an index whose keys the UDR module would not make.  answers.sql then runs
 # again and must print the same; the declarations left alone are unchanged
 # and still answer through the legacy module.  On Firebird 3.0 each
 # database is also backed up into OUTPUT_DIR/3.0; on 4.0 and 5.0 those
@@ -61,17 +65,20 @@ answers() {  # answers DATABASE OUTPUT
     sed -E 's/^(At|After) line [0-9]+ in file .*$/\1 a line of answers.sql/' >"$2"
 }
 
-# switch_to_udr.sql's (or the rehearsal's) report lines, with isql's exit
-# status as a last line; the engine's messages differ between versions.
-report() {  # report SCRIPT DATABASE [TITLE]
-  local status=0
-  echo "== ${3:-$1}"
-  timeout 120 isql-fb -q -user SYSDBA -ch UTF8 -i "$sql/$1" "$2" >"$scratch/report.log" 2>&1 || status=$?
-  sed 's/ *$//' "$scratch/report.log" |
-    grep -E '^(would |will |left alone|committing|committed|not committed|refused|rehearsal|nothing to|already|inactive|index |built|not built|  [^ ])' || true
+# What a script printed (its rows: statements, comments and report lines),
+# with isql's exit status as a last line; the engine's messages, which
+# differ between versions, are kept apart.
+report() {  # report SCRIPT DATABASE [TITLE [ISQL_OPTION...]]
+  local status=0 script=$1 database=$2 title=${3:-$1}
+  shift $(($# < 3 ? $# : 3))
+  [[ $script = /* ]] || script=$sql/$script
+  echo "== $title"
+  timeout 120 isql-fb -q -user SYSDBA -ch UTF8 "$@" -i "$script" "$database" \
+    >"$scratch/report.log" 2>"$scratch/report.err" || status=$?
+  sed 's/ *$//; /^$/d' "$scratch/report.log"
   echo "isql exit status: $([ $status = 0 ] && echo 0 || echo "not 0")"
   # The engine's reason, from the lines after isql's "Statement failed".
-  sed -n '/^Statement failed/,$p' "$scratch/report.log" | grep -E "in use|not loaded|UDR" |
+  sed -n '/^Statement failed/,$p' "$scratch/report.err" | grep -E "in use|not loaded|UDR" |
     sed -n '1{s/^-//;p}' >"$scratch/report.reason" || true
 }
 
@@ -90,6 +97,27 @@ SELECT TRIM(RDB$FUNCTION_NAME) || ' ' || RDB$LEGACY_FLAG || ' ' || TRIM(RDB$MODU
   FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME STARTING WITH 'X_' ORDER BY 1;
 SELECT 'X_PARAM answers ' || X_PARAM(CAST('2026-01-01 00:00:00' AS TIMESTAMP), '<',
        CAST('2026-01-02 00:00:00' AS TIMESTAMP), 8) FROM RDB$DATABASE;
+SQL
+}
+
+# The declarations and indexes as the catalogue holds them: each function,
+# each argument's type, and each index's state.
+catalogue() {  # catalogue DATABASE
+  isql "$1" <<'SQL' | sed 's/ *$//; /^$/d'
+SET HEADING OFF;
+SELECT TRIM(TRAILING FROM RDB$FUNCTION_NAME) || ' | ' || COALESCE(RDB$LEGACY_FLAG, '-') || ' ' ||
+       COALESCE(TRIM(RDB$ENGINE_NAME), '-') || ' ' || COALESCE(TRIM(RDB$ENTRYPOINT), '-') || ' ' ||
+       COALESCE(TRIM(RDB$MODULE_NAME), '-') || ' ' || COALESCE(RDB$RETURN_ARGUMENT, '-')
+  FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$FUNCTION_NAME;
+SELECT TRIM(TRAILING FROM a.RDB$FUNCTION_NAME) || ' | ' || a.RDB$ARGUMENT_POSITION || ' ' ||
+       COALESCE(TRIM(a.RDB$ARGUMENT_NAME), '-') || ' ' || COALESCE(a.RDB$MECHANISM, '-') || ' ' ||
+       COALESCE(a.RDB$FIELD_TYPE, f.RDB$FIELD_TYPE, '-') || ' ' ||
+       COALESCE(a.RDB$FIELD_LENGTH, f.RDB$FIELD_LENGTH, '-') || ' ' ||
+       COALESCE(a.RDB$CHARACTER_SET_ID, f.RDB$CHARACTER_SET_ID, '-') || ' ' || COALESCE(a.RDB$NULL_FLAG, '-')
+  FROM RDB$FUNCTION_ARGUMENTS a LEFT JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = a.RDB$FIELD_SOURCE
+  ORDER BY a.RDB$FUNCTION_NAME, a.RDB$ARGUMENT_POSITION;
+SELECT TRIM(TRAILING FROM RDB$INDEX_NAME) || ' | ' || COALESCE(RDB$INDEX_INACTIVE, 0)
+  FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$INDEX_NAME;
 SQL
 }
 
@@ -155,6 +183,22 @@ for db in utf8:3 win1252:1; do
 
   {
     report rehearse_switch_to_udr.sql "$database"
+    # That plan, saved beside check_indexes.sql, for the runs below.
+    rm -rf "$scratch/plan"
+    mkdir "$scratch/plan"
+    cp "$sql/check_indexes.sql" "$scratch/plan/"
+    cp "$scratch/report.log" "$scratch/plan/plan.sql"
+
+    # Who may run it: a user who is neither SYSDBA nor the owner is
+    # refused, in words; with the role RDB$ADMIN the same user is not.
+    echo "GRANT RDB\$ADMIN TO bob; COMMIT;" | isql "$database"
+    as_bob() {  # as_bob [-role ROLE]: the first line of BOB's rehearsal
+      (cd "$sql" && timeout 120 isql-fb -q -user BOB "$@" -ch UTF8 -i rehearse_switch_to_udr.sql "$database" 2>&1) |
+        sed 's/ *$//' | grep -m1 -E '^(-- refused|-- The plan|Context variable)' || true
+    }
+    echo "rehearsal as BOB: $(as_bob)"
+    echo "rehearsal as BOB with the role RDB\$ADMIN: $(as_bob -role 'RDB$ADMIN')"
+    echo "REVOKE RDB\$ADMIN FROM bob; COMMIT;" | isql "$database"
 
     # Failures that must change nothing.
     engine_root "$scratch/legacy" "$scratch/empty"
@@ -170,25 +214,27 @@ for db in utf8:3 win1252:1; do
       "$(echo "SELECT 'rows ' || COUNT(*) FROM data WHERE id = 100;" | isql "$database" | grep -o "rows [0-9]*")"
     echo "DELETE FROM data WHERE id = 100; COMMIT;" | isql "$database"
 
-    # With no index to rebuild, a function in use elsewhere: COMMIT fails
-    # at once, and does not wait.
-    for index in DATA_CONTAINS DATA_ORDER DATA_COMPUTED DATA_ROUTINE DATA_PACKAGE; do
-      echo "ALTER INDEX $index INACTIVE;"
-    done >"$scratch/inactive.sql"
-    [ "$dialect" = 1 ] || echo 'ALTER INDEX " data blank" INACTIVE;' >>"$scratch/inactive.sql"
-    echo "COMMIT;" >>"$scratch/inactive.sql"
-    isql -i "$scratch/inactive.sql" "$database"
+    # A function in use elsewhere: the switch is refused, and the saved
+    # plan, which does not ask, fails at its COMMIT at once, without
+    # waiting; the other connection goes on.
     other_open "$database"
     other "SELECT IF_NN(1, '<', 2, 3, 4) FROM RDB\$DATABASE;"
     report switch_to_udr.sql "$database" "switch_to_udr.sql, IF_NN in use by another connection"
+    report "$scratch/plan/plan.sql" "$database" "the rehearsal's plan, IF_NN in use by another connection"
     other "SELECT 'still answering ' || IF_NN(1, '<', 2, 3, 4) FROM RDB\$DATABASE;"
     other_close
     echo "COMMIT fails: $(cat "$scratch/report.reason"); $(legacy_count "$database");" \
       "the other connection: $(grep -o "still answering [0-9.E+]*" "$scratch/other.log" || echo "no answer")"
-    sed 's/INACTIVE/ACTIVE/' "$scratch/inactive.sql" | isql "$database"
 
+    # The saved plan, run on a copy, must leave it as the switch leaves
+    # the database.
     legacy_off
+    cp "$database" "$scratch/$name.plan.fdb"
     report switch_to_udr.sql "$database"
+    report "$scratch/plan/plan.sql" "$scratch/$name.plan.fdb" "the rehearsal's plan, saved and run on a copy"
+    catalogue "$database" >"$out/$name.switched.catalogue"
+    catalogue "$scratch/$name.plan.fdb" >"$out/$name.plan.catalogue"
+    answers "$scratch/$name.plan.fdb" "$out/$name.plan.out"
     report switch_to_udr.sql "$database" "switch_to_udr.sql again"
 
     # An index whose keys the UDR module would not make: IF_SS declared
@@ -208,6 +254,11 @@ for db in utf8:3 win1252:1; do
   answers "$database" "$out/$name.udr.out"
   same "$name on $engine, answers of the legacy module, then of the UDR module" \
     "$out/$name.legacy.out" "$out/$name.udr.out"
+  same "$name on $engine, the catalogue after the switch and after its saved plan" \
+    "$out/$name.switched.catalogue" "$out/$name.plan.catalogue"
+  same "$name on $engine, answers of the legacy module, then after the saved plan" \
+    "$out/$name.legacy.out" "$out/$name.plan.out"
+  grep -q "ENGINE UDR;" "$scratch/plan/plan.sql" || fail "$name: the rehearsal's plan holds no ALTER FUNCTION"
   # A Windows server's declaration, by full path and in capitals, cannot be
   # called here before the switch; after it, it answers as IF_SS does.
   d_ss=$(echo "SELECT 'D_SS ' || D_SS('cd', '\$', 'abcd', 'inside', 'outside') FROM RDB\$DATABASE;" |
@@ -235,7 +286,6 @@ for db in utf8:3 win1252:1; do
   legacy_off
 
   # The restore path: a 3.0 backup made with the legacy module, restored
-  # here with legacy functions off.
   # here with legacy functions off: with every index inactive (gbak -i,
   # state 1), and as gbak leaves what it could not build (state 3 on 5.0).
   backup="$output/3.0/$name.fbk"
