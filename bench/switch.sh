@@ -90,7 +90,7 @@ timed() {  # timed SCRIPT DATABASE INDEXES: isql's run, in seconds
   (cd "$sql" && isql-fb -q -user SYSDBA -i "$1" "$2") >"$scratch/run.log" 2>&1 ||
     { cat "$scratch/run.log" >&2; echo "switch.sh: $1 failed" >&2; exit 1; }
   end=$(date +%s.%N)
-  grep -qE "^(rehearsal: nothing was changed|committed:)" "$scratch/run.log" ||
+  grep -qE "^-- (rehearsal: nothing was changed|committed:)" "$scratch/run.log" ||
     { cat "$scratch/run.log" >&2; echo "switch.sh: $1 did not finish" >&2; exit 1; }
   # Every index reaches IF_SS or IF_NN: a walk that misses one is wrong.
   [ "$(grep -cE "^(would|will) check index: INDEX_" "$scratch/run.log")" = "$3" ] ||
