@@ -25,7 +25,8 @@
 # backups are restored with legacy functions off, switched, their indexes
 # activated, and must answer as they did on 3.0.  Last, a database whose
 # ON CONNECT trigger calls a legacy function is switched through an
-# attachment that fires no database triggers.
+# attachment that fires no database triggers, and names that could make a
+# line of the plan read otherwise are shown safely.
 set -euo pipefail
 unset CDPATH
 build=$(cd "$1" && pwd)
@@ -352,5 +353,44 @@ if [ "$(attaches)" = "attached 1" ]; then
   echo "on_connect: switched with -nodbtriggers; the ON CONNECT trigger calls the UDR module"
 else
   fail "on_connect: no attachment after the switch ($(attaches || true))"
+fi
+
+# Names that could make a line of the plan read otherwise than it shows:
+# quotes and blanks where a statement folds (switched through the saved
+# plan, which must run as it is), and a line feed followed by a statement
+# (left alone, shown with '?' in a comment, and never run).
+database="$scratch/names.fdb"
+legacy_on
+quotes=$(printf '""%.0s' $(seq 14))
+cat >"$scratch/names.sql" <<SQL
+CREATE DATABASE '$database' DEFAULT CHARACTER SET UTF8;
+CREATE TABLE kept (id INTEGER);
+DECLARE EXTERNAL FUNCTION "$quotes $quotes Q" CSTRING(255), CSTRING(10), CSTRING(255), CSTRING(255),
+  CSTRING(255) RETURNS CSTRING(255) ENTRY_POINT 'IF_SS' MODULE_NAME 'morvane';
+COMMIT;
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  EXECUTE STATEMENT 'DECLARE EXTERNAL FUNCTION "X' || ASCII_CHAR(10) || 'DROP TABLE kept;" CSTRING(255), CSTRING(10),
+    CSTRING(255), CSTRING(255), CSTRING(255) RETURNS CSTRING(255) ENTRY_POINT ''IF_SS'' MODULE_NAME ''morvane''';
+END^
+SET TERM ; ^
+COMMIT;
+SQL
+isql -b -i "$scratch/names.sql" >"$scratch/create.log" 2>&1 || { cat "$scratch/create.log"; exit 1; }
+legacy_off
+rm -rf "$scratch/plan"
+mkdir "$scratch/plan"
+cp "$sql/check_indexes.sql" "$scratch/plan/"
+isql -i "$sql/rehearse_switch_to_udr.sql" "$database" >"$scratch/plan/plan.sql"
+plan_status=0
+isql -i "$scratch/plan/plan.sql" "$database" >"$scratch/names.log" 2>&1 || plan_status=$?
+kept=$(echo "SELECT 'kept ' || COUNT(*) FROM kept;" | isql "$database" 2>&1 | grep -o "kept [0-9]*" || true)
+if [ "$plan_status" = 0 ] && [ "$(legacy_count "$database")" = "legacy 1" ] && [ "$kept" = "kept 0" ] &&
+   grep -q "^-- left alone: X?DROP TABLE kept;: its name holds a control character" "$scratch/plan/plan.sql"; then
+  echo "names: the plan ran as it is; the name with a line feed was left alone, shown in a comment"
+else
+  cat "$scratch/plan/plan.sql" "$scratch/names.log"
+  fail "names: plan exit status $plan_status, $(legacy_count "$database"), table: ${kept:-gone}"
 fi
 exit $status
