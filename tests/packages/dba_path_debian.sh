@@ -4,7 +4,7 @@
 # Debian's Firebird VERSION server: the DBA's path on that server as Debian
 # ships it.  Its firebird.conf keeps every setting but gains the README's
 # UdfAccess line at the top; /etc/hosts is as Debian's installer writes it
-# (localhost on 127.0.0.1 and ::1); the server is started by Debian's init
+# (debian_hosts: localhost on 127.0.0.1 and ::1); the server is started by Debian's init
 # script (fbguard as the user firebird, what its service runs); SYSDBA's
 # login comes from Debian's own password file.  The commands are those of
 # the README and REFERENCE.md, read from the package's copies of them (the
@@ -25,15 +25,7 @@ status=0
 fail() { echo "$1"; status=1; }
 
 ip link set lo up
-cat >/etc/hosts <<'HOSTS'
-127.0.0.1	localhost
-127.0.1.1	debian
-
-# The following lines are desirable for IPv6 capable hosts
-::1     localhost ip6-localhost ip6-loopback
-ff02::1 ip6-allnodes
-ff02::2 ip6-allrouters
-HOSTS
+cp "$here/debian_hosts" /etc/hosts
 
 doc_block() {  # doc_block FILE NAME: the lines of the code block after the mark NAME, for VERSION
   local lines
