@@ -97,12 +97,13 @@ grep -qE 'shutdown|maintenance' <<<"$shut" || fail "gstat -h shows no shutdown a
 run "$(step "$fb/gfix -online normal" plain)"
 online=$(run "$gstat")
 echo "$online"
-grep -q Attributes <<<"$online" && ! grep -qE 'shutdown|maintenance' <<<"$online" ||
+if ! grep -q Attributes <<<"$online" || grep -qE 'shutdown|maintenance' <<<"$online"; then
   fail "gstat -h does not show the database online after gfix -online"
+fi
 
 # The path INSTALL.txt gives: restore through the server with the indexes
 # off, switch, build the indexes.
-run "$(sed "s|old.fbk|$work/old.fbk|" <<<"$restore")"
+run "${restore//old.fbk/$work/old.fbk}"
 owner=$(stat -c '%U:%G' "$data/database.fdb")
 if [ "$owner" = firebird:firebird ]; then echo "    $owner"; else fail "restored through the server, the file is $owner's"; fi
 run "$(step "$fb/isql -i sql/rehearse_switch_to_udr.sql")" >"$work/rehearse.log"
