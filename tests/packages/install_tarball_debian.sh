@@ -8,8 +8,9 @@
 #     module with every reference bound;
 #  2. TARBALL's install.sh puts the modules into Debian's server folder,
 #     the line it prints allows the legacy module, and Debian's server
-#     answers all nine through each module over TCP, errors raised through
-#     the UDR module's own runtime included;
+#     (its firebird.conf as shipped but for that line, its SYSDBA password
+#     file, reached as localhost) answers all nine through each module over
+#     TCP, errors raised through the UDR module's own runtime included;
 #  3. embedded_calls, linked with libfbclient alone, calls all nine through
 #     each module in the embedded engine, and an error through the UDR
 #     module.
