@@ -22,7 +22,9 @@
 #    engine suites in Debian's arm64 Firebird 3.0 (all of them) and 4.0 (a
 #    few) run by qemu as embedded engines;
 #  - the release packages, checked for what they must hold, each .deb
-#    installed with apt-get into a clean root of its Debian release, and the
+#    installed with apt-get into a clean root of its Debian release, where
+#    Debian's server as shipped runs the DBA's commands of the README and
+#    REFERENCE.md as written, and the
 #    Linux tarball by its install.sh on each Firebird of a release tarball,
 #    where both modules must answer through that server and the DBA's
 #    restore, switch and index build of its INSTALL.txt must work as

@@ -1,13 +1,11 @@
 # calls.sh - sourced by the package tests: call_both_modules ISQL URL_PREFIX
 # SQL_DIR makes a database for each module at URL_PREFIX<module>.fdb (over
 # a running server, or a path for the embedded engine), declares the
-# functions with that module's script from SQL_DIR, calls all nine
-# (calls.sql) and compares the answers with calls.out.  Returns non-zero
+# functions with that module's script from SQL_DIR, and checks the answers
+# of all nine (calls_answer).  Returns non-zero
 # when either module answers otherwise.
 call_both_modules() {
-  local isql=$1 prefix=$2 sql_dir=$3 module script database engine status=0
-  local here logs
-  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  local isql=$1 prefix=$2 sql_dir=$3 module script database status=0 logs
   logs=$(mktemp -d)
   for module in legacy udr; do
     script=$sql_dir/declare.sql
@@ -16,18 +14,29 @@ call_both_modules() {
     echo "CREATE DATABASE '$database'; COMMIT;" | "$isql" -q >"$logs/create.log" 2>&1 ||
       { cat "$logs/create.log"; return 1; }
     "$isql" -q -b -i "$script" "$database" >"$logs/declare.log" 2>&1 || { cat "$logs/declare.log"; return 1; }
-    "$isql" -q -i "$here/calls.sql" "$database" >"$logs/calls.out" 2>&1 || true
-    if diff -u "$here/calls.out" "$logs/calls.out"; then
-      engine=$(echo "SELECT 'engine ' || rdb\$get_context('SYSTEM', 'ENGINE_VERSION') FROM RDB\$DATABASE;" |
-        "$isql" -q "$database" | grep -o "engine [0-9.]*")
-      echo "$module module, $engine: all nine answer as expected:" \
-        "$(grep -E "^IF_" "$logs/calls.out" | tr -s ' ' | paste -sd ';' | sed 's/;/; /g')"
-    else
-      echo "$module module: answers differ"
-      status=1
-    fi
+    calls_answer "$isql" "$database" "$module module" || status=1
   done
   rm -rf "$logs"
+  return $status
+}
+
+# calls_answer ISQL DATABASE LABEL: calls all nine in DATABASE (calls.sql)
+# and compares the answers with calls.out.
+calls_answer() {
+  local isql=$1 database=$2 label=$3 here out engine status=0
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  out=$(mktemp)
+  "$isql" -q -i "$here/calls.sql" "$database" >"$out" 2>&1 || true
+  if diff -u "$here/calls.out" "$out"; then
+    engine=$(echo "SELECT 'engine ' || rdb\$get_context('SYSTEM', 'ENGINE_VERSION') FROM RDB\$DATABASE;" |
+      "$isql" -q "$database" | grep -o "engine [0-9.]*")
+    echo "$label, $engine: all nine answer as expected:" \
+      "$(grep -E "^IF_" "$out" | tr -s ' ' | paste -sd ';' | sed 's/;/; /g')"
+  else
+    echo "$label: answers differ"
+    status=1
+  fi
+  rm -f "$out"
   return $status
 }
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # install.sh DEB - runs inside a clean Debian root: installs DEB and the
-# Firebird server it recommends from Debian's archive, allows the UDF
-# folder, starts the server on a free loopback port with a SYSDBA password
-# made for this run, declares the functions over TCP with each module's
-# script from the package, and calls all nine through each module.
+# Firebird server it recommends from Debian's archive, as the README says,
+# then, in a network namespace of its own (port 3050 free, nothing reaches
+# the host), runs the DBA's path on that server as Debian ships it
+# (dba_path_debian.sh).
 set -euo pipefail
 unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,51 +13,11 @@ echo "== apt-get install ./$(basename "$deb")"
 apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/tmp/apt.log 2>&1 ||
   { tail -30 /tmp/apt.log; exit 1; }
-# The test's own tool (ss, for a free port), after the package and apart.
+# The test's own tools (ip, ss), after the package and apart.
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends iproute2 >/dev/null
-version=$(dpkg-query -W -f='${Version}' morvane)
-fb=$(ls -d /usr/lib/x86_64-linux-gnu/firebird/[0-9]*.[0-9]* | sed -n 1p)
-fb_version=$(basename "$fb")
-echo "installed morvane $version beside $(dpkg-query -W -f='${Package} ${Version}' "firebird$fb_version-server")"
-for module in "$fb/UDF/morvane.so" "$fb/plugins/udr/libmorvane_udr.so"; do
-  [ -f "$module" ] || { echo "missing: $module"; exit 1; }
-done
-isql=/usr/lib/firebird/$fb_version/bin/isql-fb
-[ -x "$isql" ] || isql=/usr/bin/isql-fb
-server=/usr/lib/firebird/$fb_version/bin/firebird
-[ -x "$server" ] || server=/usr/sbin/firebird
-
-# shellcheck source=../server.sh
-. "$here/../server.sh"
-port=$(free_port)
-
-# What a DBA sets: the UDF folder allowed.  Firebird takes the first value
-# it reads for a setting, so these go first (Debian 13 sets the port in an
-# included file further down).
-conf=/etc/firebird/$fb_version/firebird.conf
-{
-  echo "UdfAccess = Restrict UDF"
-  echo "RemoteServicePort = $port"
-  echo "RemoteBindAddress = 127.0.0.1"
-  cat "$conf"
-} >"$conf.new"
-mv "$conf.new" "$conf"
-
-# A SYSDBA password for this run only, set in the security database
-# embedded before the server starts, and passed through the environment.
-one_run_password
-security=$(ls /var/lib/firebird/"$fb_version"/system/security*.fdb)
-export FIREBIRD=$fb
-printf "CREATE OR ALTER USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" "$ISC_PASSWORD" |
-  "$isql" -q -user SYSDBA "$security" >/tmp/security.log 2>&1 || { cat /tmp/security.log; exit 1; }
-
-trap stop_server EXIT
-start_server "$server" /tmp/server.log "$port"
-echo "server: $server on 127.0.0.1:$port"
-
-status=0
-# shellcheck source=calls.sh
-. "$here/calls.sh"
-call_both_modules "$isql" "127.0.0.1/$port:/var/lib/firebird/$fb_version/data/" /usr/share/morvane/sql ||
-  { cat /tmp/server.log /var/log/firebird/*.log 2>/dev/null | tail -20; status=1; }
-exit $status
+# The server version is the one the package's modules went to.
+fb_version=$(dpkg -L morvane | sed -n 's|.*/firebird/\([0-9]*\.[0-9]*\)/plugins/udr/libmorvane_udr.so$|\1|p')
+[ -n "$fb_version" ] || { echo "the package holds no UDR module under a Firebird server folder"; exit 1; }
+echo "installed morvane $(dpkg-query -W -f='${Version}' morvane) beside" \
+  "$(dpkg-query -W -f='${Package} ${Version}' "firebird$fb_version-server")"
+exec unshare --net /bin/bash "$here/dba_path_debian.sh" "$fb_version"

@@ -53,6 +53,9 @@ for file in "${installed[@]}"; do
   [ -e "$file" ] || { echo "install.sh --uninstall \"\" removed $file"; exit 1; }
 done
 
+# /etc/hosts as Debian's installer writes it, where localhost:, as
+# INSTALL.txt writes the server's address, resolves.
+cp "$here/debian_hosts" /etc/hosts
 # The installer's SYSDBA password, passed as INSTALL.txt says.
 # shellcheck disable=SC1091
 . "$root/SYSDBA.password"
@@ -65,16 +68,16 @@ line=$(grep -E '^  UdfAccess = ' "$work/install.log" | sed 's/^ *//')
 { echo "$line"; cat "$root/firebird.conf"; } >"$work/firebird.conf"
 cat "$work/firebird.conf" >"$root/firebird.conf"
 server restart
-echo "server: the installer's, as user $(ps -o user= -C firebird | sort -u | paste -sd ' '), on 127.0.0.1:3050 of its own network namespace"
+echo "server: the installer's, as user $(ps -o user= -C firebird | sort -u | paste -sd ' '), on port 3050 of its own network namespace, reached as localhost"
 
 install -d -o firebird -g firebird "$work/data"
 # shellcheck source=calls.sh
 . "$here/calls.sh"
 status=0
-call_both_modules "$root/bin/isql" "127.0.0.1:$work/data/" "$package/sql" || status=1
-call_udr_errors "$root/bin/isql" "127.0.0.1:$work/data/udr.fdb" || status=1
+call_both_modules "$root/bin/isql" "localhost:$work/data/" "$package/sql" || status=1
+call_udr_errors "$root/bin/isql" "localhost:$work/data/udr.fdb" || status=1
 
-"$here/dba_path.sh" "$package/sql" "$work" || status=1
+"$here/dba_path.sh" "$package" "$work" || status=1
 
 server stop
 echo "== $(basename "$package")/install.sh --uninstall"

@@ -8,8 +8,9 @@
 #     module with every reference bound;
 #  2. TARBALL's install.sh puts the modules into Debian's server folder,
 #     the line it prints allows the legacy module, and Debian's server
-#     answers all nine through each module over TCP, errors raised through
-#     the UDR module's own runtime included;
+#     (its firebird.conf as shipped but for that line, its SYSDBA password
+#     file, reached as localhost) answers all nine through each module over
+#     TCP, errors raised through the UDR module's own runtime included;
 #  3. embedded_calls, linked with libfbclient alone, calls all nine through
 #     each module in the embedded engine, and an error through the UDR
 #     module.
@@ -77,36 +78,31 @@ sed 's/^/  /' "$work/install.log"
 
 # shellcheck source=../server.sh
 . "$here/../server.sh"
-port=$(free_port)
 # What the DBA does with the line install.sh prints: first in firebird.conf
-# (Firebird takes the first value it reads; Debian 13 sets the port in an
-# included file further down), with the test's own port.
+# (Firebird takes the first value it reads), the rest as Debian ships it,
+# on port 3050 of the root's own network and a stock /etc/hosts.
 conf=/etc/firebird/$fb_version/firebird.conf
 {
   grep -E '^  UdfAccess = ' "$work/install.log" | sed 's/^ *//'
-  echo "RemoteServicePort = $port"
-  echo "RemoteBindAddress = 127.0.0.1"
   cat "$conf"
 } >"$work/firebird.conf"
 cat "$work/firebird.conf" >"$conf"
-
-# A SYSDBA password for this run only, set in the security database
-# embedded before the server starts.
-one_run_password
-printf "CREATE OR ALTER USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" "$ISC_PASSWORD" |
-  "$isql" -q -user SYSDBA "$(ls /var/lib/firebird/"$fb_version"/system/security*.fdb)" >"$work/security.log" 2>&1 ||
-  { cat "$work/security.log"; exit 1; }
+cp "$here/debian_hosts" /etc/hosts
+# SYSDBA's login from Debian's own file.
+# shellcheck disable=SC1090
+. "/etc/firebird/$fb_version/SYSDBA.password"
+export ISC_USER ISC_PASSWORD
 
 echo "== Debian's server"
 trap stop_server EXIT
-start_server "$server" "$work/server.log" "$port"
-echo "server: $server on 127.0.0.1:$port"
+start_server "$server" "$work/server.log" 3050
+echo "server: $server, reached as localhost"
 data=$work/data
 mkdir -p "$data"
 # shellcheck source=calls.sh
 . "$here/calls.sh"
-call_both_modules "$isql" "127.0.0.1/$port:$data/" "$package/sql" || status=1
-call_udr_errors "$isql" "127.0.0.1/$port:$data/udr.fdb" || status=1
+call_both_modules "$isql" "localhost:$data/" "$package/sql" || status=1
+call_udr_errors "$isql" "localhost:$data/udr.fdb" || status=1
 stop_server
 [ $status -eq 0 ] || { tail -20 "$work/server.log"; exit 1; }
 

@@ -9,7 +9,7 @@ server() {
   /etc/init.d/firebird "$1" >/tmp/firebird-init.log 2>&1 || { cat /tmp/firebird-init.log; return 1; }
   [ "$1" != stop ] || return 0
   for _ in $(seq 1 150); do
-    /opt/firebird/bin/fbsvcmgr 127.0.0.1:service_mgr info_server_version >/dev/null 2>&1 && return 0
+    /opt/firebird/bin/fbsvcmgr localhost:service_mgr info_server_version >/dev/null 2>&1 && return 0
     sleep 0.2
   done
   echo "the server did not answer within 30 s of $1"
