@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# install.sh DEB - runs inside a clean Debian root: installs DEB and the
-# Firebird server it recommends from Debian's archive, allows the UDF
+# install.sh DEB [DEB...] - runs inside a clean Debian root: installs the
+# packages (DEB: a firebird<V>-morvane) and the Firebird server DEB
+# recommends from Debian's archive, allows the UDF
 # folder, starts the server on a free loopback port with a SYSDBA password
 # made for this run, declares the functions over TCP with each module's
 # script from the package, and calls all nine through each module.
@@ -8,17 +9,18 @@ set -euo pipefail
 unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 deb=$1
+package=$(dpkg-deb -f "$deb" Package)
+fb_version=$(sed -E 's/^firebird(.*)-morvane$/\1/' <<<"$package")
 
-echo "== apt-get install ./$(basename "$deb")"
+echo "== apt-get install $(printf './%s ' "${@##*/}")"
 apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/tmp/apt.log 2>&1 ||
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >/tmp/apt.log 2>&1 ||
   { tail -30 /tmp/apt.log; exit 1; }
 # The test's own tool (ss, for a free port), after the package and apart.
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends iproute2 >/dev/null
-version=$(dpkg-query -W -f='${Version}' morvane)
-fb=$(ls -d /usr/lib/x86_64-linux-gnu/firebird/[0-9]*.[0-9]* | sed -n 1p)
-fb_version=$(basename "$fb")
-echo "installed morvane $version beside $(dpkg-query -W -f='${Package} ${Version}' "firebird$fb_version-server")"
+version=$(dpkg-query -W -f='${Version}' "$package")
+fb=/usr/lib/x86_64-linux-gnu/firebird/$fb_version
+echo "installed $package $version beside $(dpkg-query -W -f='${Package} ${Version}' "firebird$fb_version-server")"
 for module in "$fb/UDF/morvane.so" "$fb/plugins/udr/libmorvane_udr.so"; do
   [ -f "$module" ] || { echo "missing: $module"; exit 1; }
 done
