@@ -124,14 +124,17 @@ UDR module, and the documentation.")
       set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${morvane_debian_about}
 This package holds both modules for Firebird ${MORVANE_FIREBIRD_VERSION}, in the folders where
 its server and embedded engine look for them.")
-      # The engine that loads the modules, the server that most users run
-      # it in, and ib_util, without which 4.0 and later call no legacy
-      # external function.
+      # The engine that loads the modules; ib_util, without which 4.0 and
+      # later call no legacy external function; the server that most users
+      # run the engine in, and its tools, whose isql-fb runs the scripts
+      # (Debian 13's 3.0 server takes 4.0's tools as its own, then fails to
+      # set itself up without its isql-fb).
       set(depends "firebird${MORVANE_FIREBIRD_VERSION}-server-core, morvane-common (= ${deb_version})")
       if(MORVANE_FIREBIRD_VERSION VERSION_GREATER_EQUAL 4.0)
         string(APPEND depends ", libib-util")
       endif()
-      set(CPACK_DEBIAN_PACKAGE_RECOMMENDS firebird${MORVANE_FIREBIRD_VERSION}-server)
+      set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+        "firebird${MORVANE_FIREBIRD_VERSION}-server, firebird${MORVANE_FIREBIRD_VERSION}-utils")
       if(CMAKE_CROSSCOMPILING)
         # dpkg-shlibdeps knows this machine's libraries only: a cross build is
         # given the whole Depends line of the same release's native package,
