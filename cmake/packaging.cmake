@@ -61,8 +61,17 @@ elseif(MORVANE_LINUX_TARBALL)
   set(CPACK_GENERATOR TGZ)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
+  # What cmake --install puts into a server's folder and the system: the
+  # modules, the SQL scripts and the documentation.
+  install(TARGETS morvane LIBRARY DESTINATION "${morvane_udf_dir}" COMPONENT modules)
+  if(MORVANE_UDR)
+    install(TARGETS morvane_udr LIBRARY DESTINATION "${morvane_udr_dir}" COMPONENT modules)
+  endif()
+  install(FILES ${morvane_sql_scripts} DESTINATION share/morvane/sql COMPONENT common)
+  install(FILES README.md REFERENCE.md DESTINATION share/doc/morvane-common COMPONENT common)
+
   # The Debian packages of one release (MORVANE_DEBIAN_RELEASE): for each
-  # Firebird version it packages, firebird<V>-morvane with both modules in
+  # Firebird version it packages, firebird<V>-morvane with the modules in
   # that server's folders, as Debian names a server's extension packages,
   # so that the packages of every version install side by side; and
   # morvane-common (Architecture: all) with what they share, the SQL
@@ -72,8 +81,10 @@ else()
     "The Debian release whose packages are made (default: this machine's)")
   option(MORVANE_DEBIAN_COMMON "Package morvane-common, the SQL scripts and documentation" OFF)
   set(release "${MORVANE_DEBIAN_RELEASE}")
+  set(component modules)
   set(debian_package firebird${MORVANE_FIREBIRD_VERSION}-morvane)
   if(MORVANE_DEBIAN_COMMON)
+    set(component common)
     set(debian_package morvane-common)
   endif()
   if(NOT DEFINED morvane_debian_${release}_number)
@@ -83,17 +94,22 @@ else()
       "package for such servers with MORVANE_LINUX_TARBALL=ON")
   else()
     set(deb_version "${PROJECT_VERSION}+deb${morvane_debian_${release}_number}")
-    set(doc share/doc/${debian_package})
     # The packages are native (built from the project's own tree, no Debian
     # revision), so the changelog is changelog.gz.  Its date is
     # SOURCE_DATE_EPOCH's where set (package.sh: the last commit's), so that
-    # the same sources make the same package.
+    # the same sources make the same package.  These two go into the
+    # package only, not into a cmake --install.
     string(TIMESTAMP deb_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
     set(release_number ${morvane_debian_${release}_number})
     configure_file(packaging/debian/changelog.in changelog @ONLY)
     execute_process(COMMAND gzip -9nf changelog WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
       COMMAND_ERROR_IS_FATAL ANY)
-    install(FILES packaging/debian/copyright "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz" DESTINATION "${doc}")
+    install(FILES packaging/debian/copyright "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz"
+      DESTINATION share/doc/${debian_package} COMPONENT ${component} EXCLUDE_FROM_ALL)
+    # One package of one component.
+    set(CPACK_DEB_COMPONENT_INSTALL ON)
+    set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+    set(CPACK_COMPONENTS_ALL ${component})
     set(CPACK_DEBIAN_PACKAGE_NAME ${debian_package})
     set(CPACK_DEBIAN_PACKAGE_VERSION "${deb_version}")
     set(CPACK_DEBIAN_PACKAGE_SOURCE morvane)
@@ -105,8 +121,6 @@ else()
     if(MORVANE_DEBIAN_COMMON)
       # Nothing built goes in: installing it needs no build.
       set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-      install(FILES ${morvane_sql_scripts} DESTINATION share/morvane/sql)
-      install(FILES README.md REFERENCE.md DESTINATION "${doc}")
       set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE all)
       set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "conditional functions for Firebird - SQL scripts")
       set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${morvane_debian_about}
@@ -115,10 +129,6 @@ scripts in /usr/share/morvane/sql that declare the functions in a
 database, drop them, and move a database's legacy declarations onto the
 UDR module, and the documentation.")
     else()
-      install(TARGETS morvane LIBRARY DESTINATION "${morvane_udf_dir}")
-      if(MORVANE_UDR)
-        install(TARGETS morvane_udr LIBRARY DESTINATION "${morvane_udr_dir}")
-      endif()
       set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
         "conditional functions for Firebird - Firebird ${MORVANE_FIREBIRD_VERSION} modules")
       set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${morvane_debian_about}
