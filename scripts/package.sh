@@ -5,7 +5,7 @@
 #            each Firebird version it packages (firebird-versions.txt),
 #            firebird<V>-morvane with both modules where that server looks,
 #            and morvane-common with the SQL scripts they share; built
-#            here, in a minute or two
+#            here, in well under a minute
 #   tarball  the tarball for any x86-64 Linux server (Firebird's own
 #            /opt/firebird among them), whose modules carry their C++
 #            runtime and need nothing newer than glibc 2.17: built on the
@@ -27,8 +27,8 @@
 set -euo pipefail
 unset CDPATH
 cd "$(dirname "$0")/.."
-usage() {
-  echo "usage: scripts/package.sh [deb|tarball|windows|arm64|all]...   (default: deb)" >&2
+usage() {  # the head of this file
+  sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0" | sed '1s/^package.sh/usage: scripts\/package.sh/' >&2
   exit 2
 }
 # shellcheck source=firebird_versions.sh
@@ -63,6 +63,7 @@ for target in "${@:-deb}"; do
         groups+=(root)
       fi
       ;;
+    -h | --help) usage ;;
     *) echo "package.sh: unknown target '$target'" >&2; usage ;;
   esac
 done
