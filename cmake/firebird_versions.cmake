@@ -5,6 +5,7 @@
 #   morvane_debian_releases             every release, oldest first
 #   morvane_debian_<R>_number           12 for bookworm
 #   morvane_debian_<R>_version          the newest version R packages
+#   morvane_debian_<R>_versions         every version R packages, oldest first
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../firebird-versions.txt" morvane_rows REGEX "^(debian|firebird) ")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${CMAKE_CURRENT_LIST_DIR}/../firebird-versions.txt")
@@ -25,6 +26,7 @@ foreach(row IN LISTS morvane_rows)
     else()
       foreach(release IN LISTS fields)
         set(morvane_debian_${release}_version ${name})
+        list(APPEND morvane_debian_${release}_versions ${name})
       endforeach()
     endif()
   endif()

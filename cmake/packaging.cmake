@@ -1,10 +1,10 @@
 # Release packages: a .zip for each Windows architecture (both DLLs, the
 # UDR one where a server looks for it, the SQL scripts and an install text); with MORVANE_LINUX_TARBALL, a .tar.gz for
 # any x86-64 or 64-bit ARM Linux server (both modules laid out as in a server's folder,
-# the SQL scripts, install.sh and an install text); otherwise a .deb for the
-# Firebird of one Debian release (MORVANE_FIREBIRD_VERSION, the newest that
-# release packages: 3.0 for Debian 12, 4.0 for Debian 13) with both modules
-# in that server's folders.
+# the SQL scripts, install.sh and an install text); otherwise one of the
+# .debs of a Debian release: the modules for one Firebird version it
+# packages (MORVANE_FIREBIRD_VERSION), or, with MORVANE_DEBIAN_COMMON, the
+# SQL scripts and documentation they share.
 option(MORVANE_LINUX_TARBALL "Package the Linux tarball instead of a .deb" OFF)
 set(morvane_sql_scripts sql/declare.sql sql/drop.sql sql/udr_declare.sql sql/udr_drop.sql
     sql/udr_declare_width.sql sql/switch_to_udr.sql sql/rehearse_switch_to_udr.sql
@@ -13,6 +13,14 @@ set(CPACK_PACKAGE_NAME morvane)
 set(CPACK_PACKAGE_VENDOR "morvane developers")
 set(CPACK_PACKAGE_CONTACT "morvane developers <maintainers@users.noreply.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Conditional external functions IF_SS .. IF_TT for Firebird")
+# What every Debian package says first in its description.
+set(morvane_debian_about "morvane has nine SQL functions for the Firebird server, IF_SS, IF_SN,
+IF_ST, IF_NS, IF_NN, IF_NT, IF_TS, IF_TN and IF_TT: each compares two
+values (S: string, N: number, T: timestamp) with an operator given as
+text, and returns one of two further values. They come as a UDR module
+(CREATE FUNCTION ... ENGINE UDR) and as a legacy external function module
+(DECLARE EXTERNAL FUNCTION) with the same answers.
+")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 
 if(WIN32)
@@ -53,50 +61,108 @@ elseif(MORVANE_LINUX_TARBALL)
   set(CPACK_GENERATOR TGZ)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
-  install(TARGETS morvane LIBRARY DESTINATION "${morvane_udf_dir}")
+  # What cmake --install puts into a server's folder and the system: the
+  # modules, the SQL scripts and the documentation.
+  install(TARGETS morvane LIBRARY DESTINATION "${morvane_udf_dir}" COMPONENT modules)
   if(MORVANE_UDR)
-    install(TARGETS morvane_udr LIBRARY DESTINATION "${morvane_udr_dir}")
+    install(TARGETS morvane_udr LIBRARY DESTINATION "${morvane_udr_dir}" COMPONENT modules)
   endif()
-  # Each Debian release's package names the Firebird of that release only:
-  # Debian 13 also carries 3.0 packages, which must not be pulled in there.
-  set(debian_release none)
-  foreach(release IN LISTS morvane_debian_releases)
-    if(morvane_debian_${release}_version STREQUAL MORVANE_FIREBIRD_VERSION)
-      set(debian_release deb${morvane_debian_${release}_number})
-    endif()
-  endforeach()
-  if(debian_release STREQUAL "none")
-    message(STATUS "No Debian release has Firebird ${MORVANE_FIREBIRD_VERSION} as its own: "
+  install(FILES ${morvane_sql_scripts} DESTINATION share/morvane/sql COMPONENT common)
+  install(FILES README.md REFERENCE.md DESTINATION share/doc/morvane-common COMPONENT common)
+
+  # The Debian packages of one release (MORVANE_DEBIAN_RELEASE): for each
+  # Firebird version it packages, firebird<V>-morvane with the modules in
+  # that server's folders, as Debian names a server's extension packages,
+  # so that the packages of every version install side by side; and
+  # morvane-common (Architecture: all) with what they share, the SQL
+  # scripts and the documentation, which each of them depends on: one file
+  # has one package.  Each package has its own copyright and changelog.
+  set(MORVANE_DEBIAN_RELEASE "${morvane_codename}" CACHE STRING
+    "The Debian release whose packages are made (default: this machine's)")
+  option(MORVANE_DEBIAN_COMMON "Package morvane-common, the SQL scripts and documentation" OFF)
+  set(release "${MORVANE_DEBIAN_RELEASE}")
+  set(component modules)
+  set(debian_package firebird${MORVANE_FIREBIRD_VERSION}-morvane)
+  if(MORVANE_DEBIAN_COMMON)
+    set(component common)
+    set(debian_package morvane-common)
+  endif()
+  if(NOT DEFINED morvane_debian_${release}_number)
+    message(STATUS "No Debian package: MORVANE_DEBIAN_RELEASE '${release}' is none of ${morvane_debian_releases}")
+  elseif(NOT MORVANE_DEBIAN_COMMON AND NOT MORVANE_FIREBIRD_VERSION IN_LIST morvane_debian_${release}_versions)
+    message(STATUS "No Debian package: Debian ${release} packages no Firebird ${MORVANE_FIREBIRD_VERSION}; "
       "package for such servers with MORVANE_LINUX_TARBALL=ON")
   else()
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS firebird${MORVANE_FIREBIRD_VERSION}-server)
-  endif()
-  if(MORVANE_FIREBIRD_VERSION VERSION_GREATER_EQUAL 4.0)
-    # 4.0 and later call no legacy external function without ib_util.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS libib-util)
-  endif()
-  set(CPACK_DEBIAN_PACKAGE_VERSION "${PROJECT_VERSION}+${debian_release}")
-  install(FILES ${morvane_sql_scripts} DESTINATION share/morvane/sql)
-  install(FILES README.md REFERENCE.md DESTINATION share/doc/morvane)
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION database)
-  if(CMAKE_CROSSCOMPILING)
-    # dpkg-shlibdeps knows this machine's libraries only: a cross build is
-    # given the whole Depends line of the same release's native package,
-    # built by the same compiler from the same sources.
-    if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
-      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+    set(deb_version "${PROJECT_VERSION}+deb${morvane_debian_${release}_number}")
+    # The packages are native (built from the project's own tree, no Debian
+    # revision), so the changelog is changelog.gz.  Its date is
+    # SOURCE_DATE_EPOCH's where set (package.sh: the last commit's), so that
+    # the same sources make the same package.  These two go into the
+    # package only, not into a cmake --install.
+    string(TIMESTAMP deb_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+    set(release_number ${morvane_debian_${release}_number})
+    configure_file(packaging/debian/changelog.in changelog @ONLY)
+    execute_process(COMMAND gzip -9nf changelog WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+      COMMAND_ERROR_IS_FATAL ANY)
+    install(FILES packaging/debian/copyright "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz"
+      DESTINATION share/doc/${debian_package} COMPONENT ${component} EXCLUDE_FROM_ALL)
+    # One package of one component.
+    set(CPACK_DEB_COMPONENT_INSTALL ON)
+    set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+    set(CPACK_COMPONENTS_ALL ${component})
+    set(CPACK_DEBIAN_PACKAGE_NAME ${debian_package})
+    set(CPACK_DEBIAN_PACKAGE_VERSION "${deb_version}")
+    set(CPACK_DEBIAN_PACKAGE_SOURCE morvane)
+    set(CPACK_DEBIAN_PACKAGE_SECTION database)
+    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    if(MORVANE_DEBIAN_COMMON)
+      # Nothing built goes in: installing it needs no build.
+      set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE all)
+      set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "conditional functions for Firebird - SQL scripts")
+      set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${morvane_debian_about}
+This package holds what the packages of every Firebird version share: the
+scripts in /usr/share/morvane/sql that declare the functions in a
+database, drop them, and move a database's legacy declarations onto the
+UDR module, and the documentation.")
     else()
-      message(FATAL_ERROR "No Debian architecture is known for ${CMAKE_SYSTEM_PROCESSOR}")
+      set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+        "conditional functions for Firebird - Firebird ${MORVANE_FIREBIRD_VERSION} modules")
+      set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${morvane_debian_about}
+This package holds both modules for Firebird ${MORVANE_FIREBIRD_VERSION}, in the folders where
+its server and embedded engine look for them.")
+      # The engine that loads the modules; ib_util, without which 4.0 and
+      # later call no legacy external function; the server that most users
+      # run the engine in, and its tools, whose isql-fb runs the scripts
+      # (Debian 13's 3.0 server takes 4.0's tools as its own, then fails to
+      # set itself up without its isql-fb).
+      set(depends "firebird${MORVANE_FIREBIRD_VERSION}-server-core, morvane-common (= ${deb_version})")
+      if(MORVANE_FIREBIRD_VERSION VERSION_GREATER_EQUAL 4.0)
+        string(APPEND depends ", libib-util")
+      endif()
+      set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+        "firebird${MORVANE_FIREBIRD_VERSION}-server, firebird${MORVANE_FIREBIRD_VERSION}-utils")
+      if(CMAKE_CROSSCOMPILING)
+        # dpkg-shlibdeps knows this machine's libraries only: a cross build is
+        # given the whole Depends line of the same release's native package,
+        # built by the same compiler from the same sources.
+        if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+          set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+        else()
+          message(FATAL_ERROR "No Debian architecture is known for ${CMAKE_SYSTEM_PROCESSOR}")
+        endif()
+        set(MORVANE_DEBIAN_DEPENDS "" CACHE STRING
+          "A cross-built .deb's Depends line: the native .deb's of the same release (scripts/package.sh sets it)")
+        set(CPACK_DEBIAN_PACKAGE_DEPENDS "${MORVANE_DEBIAN_DEPENDS}")
+        set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+      else()
+        set(CPACK_DEBIAN_PACKAGE_DEPENDS "${depends}")
+        set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+      endif()
     endif()
-    set(MORVANE_DEBIAN_DEPENDS "" CACHE STRING
-      "A cross-built .deb's Depends line: the native .deb's of the same release (scripts/package.sh sets it)")
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${MORVANE_DEBIAN_DEPENDS}")
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-  else()
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   endif()
 endif()
 set(CPACK_STRIP_FILES ON)

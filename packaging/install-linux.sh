@@ -57,6 +57,21 @@ if $uninstall; then
   exit 0
 fi
 
+# Everything that can refuse is checked before anything is written, so
+# that a refusal leaves the server's folder as it was.
+refuse() {  # refuse PATH WHAT
+  echo "install.sh: $1 $2: move it away, then run install.sh again" >&2
+  exit 1
+}
+for file in "$here/UDF/morvane.so" "$here/plugins/udr/libmorvane_udr.so"; do
+  [ -f "$file" ] || { echo "install.sh: $file is missing: unpack the whole tarball again" >&2; exit 1; }
+done
+for dir in "$udf" "$udr"; do
+  if { [ -e "$dir" ] || [ -L "$dir" ]; } && [ ! -d "$dir" ]; then refuse "$dir" "is not a folder"; fi
+done
+for file in "$udf/morvane.so" "$udr/libmorvane_udr.so"; do
+  if [ -e "$file" ] && [ ! -f "$file" ]; then refuse "$file" "is not a regular file"; fi
+done
 for dir in "$root/plugins" "$udr" "$udf"; do
   check=$dir
   [ -d "$check" ] || check=$(dirname "$check")

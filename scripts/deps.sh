@@ -5,14 +5,18 @@
 #   build     compiler and CMake          test      GoogleTest
 #   firebird  every Firebird the release packages (firebird-versions.txt),
 #             with its tools, ib_util and headers
-#                                         windows   MinGW-w64, Wine, Firebird headers
+#   headers   Firebird's headers alone, which the UDR module is built with
+#   mingw     MinGW-w64 and Firebird's headers, to build the Windows DLLs
+#   windows   mingw's, with Wine and GoogleTest to test them
 #   bench     Google Benchmark, plotting  check     sanitizers, fuzzer, analysers
 #   root      debootstrap, for Debian roots of other releases
 #   package   what CPack's Debian packages need (file, dpkg-shlibdeps)
+#   lintian   Debian's package checker
 #   clients   the drivers of the driver test: PHP's PDO_Firebird, Perl's
 #             DBD::Firebird, Qt 6's QIBASE, SOCI's Firebird backend, Free
 #             Pascal's SQLdb
-#   arm64     cross compiler for 64-bit ARM Linux, qemu to run its programs
+#   aarch64   cross compiler for 64-bit ARM Linux and Firebird's headers
+#   arm64     aarch64's, with qemu and GoogleTest to test its programs
 set -euo pipefail
 # shellcheck source=firebird_versions.sh
 . "$(dirname "$0")/firebird_versions.sh"
@@ -23,6 +27,8 @@ if [ "${1:-}" = --list ]; then
 fi
 release=${list:-$(fb_host_release)}
 
+mingw=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 firebird-dev)
+aarch64=(g++-aarch64-linux-gnu firebird-dev file)
 packages=()
 for group in "$@"; do
   case "$group" in
@@ -36,14 +42,18 @@ for group in "$@"; do
       done
       packages+=(libib-util firebird-dev libboost-dev iproute2)
       ;;
-    windows) packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 firebird-dev googletest wine wine32:i386 wine64 unzip) ;;
+    headers) packages+=(firebird-dev) ;;
+    mingw) packages+=("${mingw[@]}") ;;
+    windows) packages+=("${mingw[@]}" googletest wine wine32:i386 wine64 unzip) ;;
     bench) packages+=(libbenchmark-dev python3-matplotlib bc) ;;
     check) packages+=(clang libclang-rt-dev clang-tidy cppcheck valgrind) ;;
     root) packages+=(debootstrap mount iproute2) ;;
     package) packages+=(file dpkg-dev) ;;
+    lintian) packages+=(lintian) ;;
     clients) packages+=(php-cli php-interbase libdbd-firebird-perl qt6-base-dev libqt6sql6-ibase
                       libsoci-dev libsoci-firebird4.0 fp-compiler fp-units-db fp-units-fcl) ;;
-    arm64) packages+=(g++-aarch64-linux-gnu qemu-user-static googletest firebird-dev file) ;;
+    aarch64) packages+=("${aarch64[@]}") ;;
+    arm64) packages+=("${aarch64[@]}" qemu-user-static googletest) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

@@ -7,6 +7,7 @@
 #   fb_packaged_by VERSION     the Debian releases that package VERSION
 #   fb_tarball VERSION         the release tarball's file name, or nothing
 #   fb_release_version RELEASE the newest version RELEASE packages
+#   fb_release_versions RELEASE every version RELEASE packages, oldest first
 #   fb_host_release            this machine's release (it must be in the table)
 #   fb_engine_dir VERSION      the engine's folder, as its installation lays it out
 fb_table=$(dirname "${BASH_SOURCE[0]}")/../firebird-versions.txt
@@ -23,6 +24,9 @@ fb_packaged_by() {
 fb_tarball() { fb_rows firebird | awk -v v="$1" '$1 == v && $2 == "tarball" {print $3}'; }
 fb_release_version() {
   fb_rows firebird | awk -v r="$1" '$2 == "debian" {for (i = 3; i <= NF; i++) if ($i == r) v = $1} END {print v}'
+}
+fb_release_versions() {
+  fb_rows firebird | awk -v r="$1" '$2 == "debian" {for (i = 3; i <= NF; i++) if ($i == r) print $1}'
 }
 fb_host_release() {
   local release

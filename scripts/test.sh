@@ -21,9 +21,11 @@
 #    toolchain), the 64-bit ARM build, its unit tests under qemu, and its
 #    engine suites in Debian's arm64 Firebird 3.0 (all of them) and 4.0 (a
 #    few) run by qemu as embedded engines;
-#  - the release packages, checked for what they must hold, each .deb
-#    installed with apt-get into a clean root of its Debian release, where
-#    Debian's server as shipped runs the DBA's commands of the README and
+#  - the release packages, checked for what they must hold and by lintian,
+#    each Firebird version's .deb installed with apt-get into a clean root
+#    of its Debian release beside that version's server (the newest
+#    version's beside the other versions' packages too), where Debian's
+#    server as shipped runs the DBA's commands of the README and
 #    REFERENCE.md as written, and the
 #    Linux tarball by its install.sh on each Firebird of a release tarball,
 #    where both modules must answer through that server and the DBA's
@@ -39,7 +41,7 @@ unset CDPATH
 cd "$(dirname "$0")/.."
 [ $# -eq 0 ] || { echo "usage: scripts/test.sh (it takes no options)" >&2; exit 2; }
 
-scripts/deps.sh build test firebird windows check root package clients arm64
+scripts/deps.sh build test firebird windows check root package lintian clients arm64
 # shellcheck source=firebird_versions.sh
 . scripts/firebird_versions.sh
 jobs=$(nproc)
@@ -162,12 +164,25 @@ else
 fi
 
 echo "== release packages"
-scripts/package.sh >/dev/null
+scripts/package.sh all >/dev/null
 ARCHES="amd64$($arm64 && echo " arm64")" tests/packages/contents.sh out
+echo "== lintian"
+lintian --fail-on error,warning out/*.deb
+# Each Firebird version's package in a clean root of its release, beside
+# its own server; the newest version's beside the other versions' packages.
 for release in $(fb_releases); do
-  deb=$(ls out/morvane_*+deb"$(fb_release_number "$release")"_amd64.deb)
-  echo "== $deb installed on Debian $release"
-  tests/packages/run.sh "$deb" "$release"
+  tag=deb$(fb_release_number "$release")
+  for version in $(fb_release_versions "$release"); do
+    deb=$(ls out/firebird"$version"-morvane_*+"$tag"_amd64.deb)
+    beside=()
+    if [ "$version" = "$(fb_release_version "$release")" ]; then
+      for other in $(fb_release_versions "$release"); do
+        [ "$other" = "$version" ] || beside+=("$(ls out/firebird"$other"-morvane_*+"$tag"_amd64.deb)")
+      done
+    fi
+    echo "== $deb installed on Debian $release${beside[*]:+, beside ${beside[*]}}"
+    tests/packages/run.sh "$deb" "$release" "${beside[@]}"
+  done
 done
 echo "== out/morvane-*-linux-x86_64.tar.gz on Debian 11 and 13 with their own Firebird 3.0 and 4.0"
 tests/packages/tarball_debian.sh out/morvane-*-linux-x86_64.tar.gz
@@ -181,9 +196,8 @@ for version in $(fb_versions); do
   fi
 done
 if $arm64; then
-  for release in $(fb_releases); do
-    tests/packages/arm64.sh out/morvane_*+"deb$(fb_release_number "$release")"_arm64.deb \
-      "$(fb_release_version "$release")"
+  for deb in out/firebird*-morvane_*_arm64.deb; do
+    tests/packages/arm64.sh "$deb"
   done
   echo "== out/morvane-*-linux-aarch64.tar.gz in the arm64 Firebird 3.0's folder"
   tests/packages/tarball.sh 3.0 out/morvane-*-linux-aarch64.tar.gz

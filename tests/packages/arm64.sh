@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# arm64.sh PACKAGE 3.0|4.0 - puts an arm64 release package into a copy of
-# the arm64 Firebird of that version (scripts/arm64_sysroot.sh) as a DBA
-# would on an ARM server: a .deb unpacked with dpkg -x, the linux-aarch64
-# tarball installed into the engine's folder by its own install.sh; allows
+# arm64.sh DEB | TARBALL 3.0|4.0 - puts an arm64 release package into a
+# copy of the arm64 Firebird of its version (scripts/arm64_sysroot.sh: that
+# of the oldest release that packages it) as a DBA would on an ARM server:
+# a firebird<V>-morvane .deb unpacked with dpkg -x together with the
+# morvane-common beside it, the linux-aarch64 tarball installed into the
+# engine's folder by its own install.sh; allows
 # the legacy module (the tarball: with the line its install.sh prints);
 # then, in that embedded arm64 engine run by qemu, declares the functions
 # with the package's scripts and calls all nine through each module, and
@@ -27,14 +29,17 @@ if [ "${1:-}" = --inside ]; then
   if [ "$tarball" = yes ]; then call_udr_errors isql-fb "$work/data/udr.fdb" || status=1; fi
   exit $status
 fi
-[ $# -eq 2 ] || { echo "usage: arm64.sh PACKAGE 3.0|4.0" >&2; exit 2; }
+usage() { echo "usage: arm64.sh DEB | TARBALL 3.0|4.0" >&2; exit 2; }
+[ $# -ge 1 ] || usage
 package=$(realpath "$1")
-version=$2
-case "$version" in
-  3.0) release=bookworm ;;
-  4.0) release=trixie ;;
-  *) echo "arm64.sh: VERSION must be 3.0 or 4.0, not '$version'" >&2; exit 2 ;;
+case "$package" in
+  *.deb) [ $# -eq 1 ] || usage; version=$(dpkg-deb -f "$package" Package | sed -E 's/^firebird(.*)-morvane$/\1/') ;;
+  *) [ $# -eq 2 ] || usage; version=$2 ;;
 esac
+# shellcheck source=../../scripts/firebird_versions.sh
+. "$project/scripts/firebird_versions.sh"
+release=$(fb_packaged_by "$version" | sed -n 1p)
+[ -n "$release" ] || { echo "arm64.sh: no Debian release packages Firebird '$version'" >&2; exit 2; }
 sysroot=$("$project/scripts/arm64_sysroot.sh" "$release")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,8 +49,10 @@ cp -al "$sysroot" "$work/root" 2>/dev/null || cp -a "$sysroot" "$work/root"
 fb=$work/root/usr/lib/aarch64-linux-gnu/firebird/$version
 case "$package" in
   *.deb)
-    echo "== dpkg -x $(basename "$package") into the arm64 Firebird $version"
+    common=$(ls "$(dirname "$package")"/morvane-common_*+"$(dpkg-deb -f "$package" Version | sed 's/.*+//')"_all.deb)
+    echo "== dpkg -x $(basename "$package") $(basename "$common") into the arm64 Firebird $version"
     dpkg -x "$package" "$work/root"
+    dpkg -x "$common" "$work/root"
     sql_dir=$work/root/usr/share/morvane/sql
     line="UdfAccess = Restrict UDF"
     tarball=no

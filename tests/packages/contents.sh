@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # contents.sh OUT_DIR - checks what the release packages in OUT_DIR hold:
 # each Windows zip its two DLLs (checked as PE modules: machine, exports,
-# imports) and the SQL scripts; each Debian package, amd64 and arm64, both
-# modules in its Firebird's folders of its architecture, built for that
-# architecture, and the SQL scripts: one .deb for each release of
-# firebird-versions.txt and each architecture of ARCHES (default: amd64
-# arm64; the arm64 ones are made on the oldest release only).
+# imports) and the SQL scripts; for each release of firebird-versions.txt
+# and each architecture of ARCHES (default: amd64 arm64; the arm64 ones are
+# made on the oldest release only), a firebird<V>-morvane for each
+# Firebird version the release packages, with both modules in that
+# version's folders, built for the architecture, and depending on its
+# engine and on the release's morvane-common, which holds the SQL scripts;
+# and no file in two of these packages, which install side by side.
 set -euo pipefail
 unset CDPATH
 cd "$(dirname "$0")/../.."
@@ -32,27 +34,43 @@ for arch in x86 x64; do
   echo "$(basename "$zip"): both DLLs and every script"
 done
 
+files() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ {print $6}'; }  # files DEB: its files, not folders
 for deb_arch in amd64:x86_64-linux-gnu:x86-64 arm64:aarch64-linux-gnu:"ARM aarch64"; do
   IFS=: read -r arch multiarch machine <<<"$deb_arch"
   [[ " ${ARCHES:-amd64 arm64} " == *" $arch "* ]] || continue
   for release in $(fb_releases); do
     tag=deb$(fb_release_number "$release")
-    fb=$(fb_release_version "$release")
-    deb=$(ls "$out"/morvane_*+"$tag"_"$arch".deb)
-    [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || { echo "$deb is not labelled $arch"; exit 1; }
-    deb_files=$(dpkg-deb -c "$deb")
-    modules="lib/$multiarch/firebird/$fb/UDF/morvane.so lib/$multiarch/firebird/$fb/plugins/udr/libmorvane_udr.so"
-    for file in $modules $scripts; do
-      [[ "$file" == */* ]] || file=share/morvane/sql/$file
-      grep -q "$file" <<<"$deb_files" || { echo "$deb lacks $file"; exit 1; }
+    common=$(ls "$out"/morvane-common_*+"$tag"_all.deb)
+    common_files=$(files "$common")
+    for file in $scripts; do
+      grep -qx "./usr/share/morvane/sql/$file" <<<"$common_files" || { echo "$common lacks $file"; exit 1; }
     done
-    unpacked=$(mktemp -d)
-    dpkg-deb -x "$deb" "$unpacked"
-    for file in $modules; do
-      file "$unpacked/usr/$file" | grep -q "ELF 64-bit LSB shared object, $machine," ||
-        { echo "$deb: $file is no $machine module: $(file -b "$unpacked/usr/$file")"; exit 1; }
+    # The release's packages install side by side: no file is in two.
+    every_file=$common_files
+    for fb in $(fb_release_versions "$release"); do
+      deb=$(ls "$out"/firebird"$fb"-morvane_*+"$tag"_"$arch".deb)
+      [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || { echo "$deb is not labelled $arch"; exit 1; }
+      for needed in "firebird$fb-server-core" "morvane-common (= $(dpkg-deb -f "$common" Version))"; do
+        dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//' | grep -qxF "$needed" ||
+          { echo "$deb does not depend on $needed: $(dpkg-deb -f "$deb" Depends)"; exit 1; }
+      done
+      deb_files=$(files "$deb")
+      every_file+=$'\n'$deb_files
+      modules="lib/$multiarch/firebird/$fb/UDF/morvane.so lib/$multiarch/firebird/$fb/plugins/udr/libmorvane_udr.so"
+      for file in $modules; do
+        grep -qx "./usr/$file" <<<"$deb_files" || { echo "$deb lacks $file"; exit 1; }
+      done
+      unpacked=$(mktemp -d)
+      dpkg-deb -x "$deb" "$unpacked"
+      for file in $modules; do
+        file "$unpacked/usr/$file" | grep -q "ELF 64-bit LSB shared object, $machine," ||
+          { echo "$deb: $file is no $machine module: $(file -b "$unpacked/usr/$file")"; exit 1; }
+      done
+      rm -rf "$unpacked"
+      echo "$(basename "$deb"): both modules ($machine) in lib/$multiarch/firebird/$fb"
     done
-    rm -rf "$unpacked"
-    echo "$(basename "$deb"): both modules ($machine) in lib/$multiarch/firebird/$fb and every script"
+    twice=$(sort <<<"$every_file" | uniq -d)
+    [ -z "$twice" ] || { echo "Debian $release's $arch packages share files: $twice"; exit 1; }
+    echo "$(basename "$common"): every script; no file in two of Debian $release's $arch packages"
   done
 done

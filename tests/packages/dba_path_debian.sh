@@ -19,7 +19,7 @@ set -euo pipefail
 unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 version=$1
-docs=/usr/share/doc/morvane
+docs=/usr/share/doc/morvane-common
 data=/var/lib/firebird/$version/data
 status=0
 fail() { echo "$1"; status=1; }

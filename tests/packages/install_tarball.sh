@@ -2,7 +2,8 @@
 # install_tarball.sh TARBALL - runs inside a root where Firebird 5.0 was
 # installed into /opt/firebird by its own installer, in a network namespace
 # of its own: installs TARBALL with its install.sh (which refuses what is no
-# server folder, an empty name, and a CDPATH that names another folder),
+# server folder, an empty name, and a server folder where a module cannot
+# go, leaving it as it was; and takes no folder a CDPATH names),
 # starts the server as the installer set it up (as the user firebird, with
 # the installer's SYSDBA password), allows the legacy module with the line
 # install.sh prints and restarts it, declares the functions with the
@@ -30,6 +31,26 @@ refused "$work"
 refused ""
 for file in "${installed[@]}"; do
   [ ! -e "$file" ] || { echo "install.sh put $file there while refusing"; exit 1; }
+done
+
+# A server's folder where a module cannot go: refused before anything is
+# written, so that the folder is left exactly as it was.
+echo "== install.sh refuses a server folder whose UDF/ or plugins/udr/ is no folder, or a module no file"
+fake=$work/server
+for case in plugins/udr:file UDF:file UDF:link UDF/morvane.so:folder plugins/udr/libmorvane_udr.so:folder; do
+  IFS=: read -r path kind <<<"$case"
+  rm -rf "$fake"
+  mkdir -p "$fake/plugins" "$(dirname "$fake/$path")"
+  : >"$fake/plugins/libEngine13.so"
+  case $kind in
+    file) : >"$fake/$path" ;;
+    link) ln -s "$work/nowhere" "$fake/$path" ;;
+    folder) mkdir "$fake/$path" ;;
+  esac
+  before=$(find "$fake" -printf '%y %m %s %p\n' | sort)
+  refused "$fake"
+  [ "$(find "$fake" -printf '%y %m %s %p\n' | sort)" = "$before" ] ||
+    { echo "install.sh changed $fake while refusing ($path a $kind)"; exit 1; }
 done
 
 # The server's folder named from /opt while CDPATH names a folder that
