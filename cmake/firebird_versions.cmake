@@ -6,6 +6,9 @@
 #   morvane_debian_<R>_number           12 for bookworm
 #   morvane_debian_<R>_version          the newest version R packages
 #   morvane_debian_<R>_versions         every version R packages, oldest first
+# A row's closing udr-only (legacy external functions not called on that
+# version) is left out here: the engine tests act on it when they run
+# (scripts/firebird.sh sets FIREBIRD_UDR_ONLY).
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../firebird-versions.txt" morvane_rows REGEX "^(debian|firebird) ")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${CMAKE_CURRENT_LIST_DIR}/../firebird-versions.txt")
@@ -14,6 +17,7 @@ set(morvane_debian_releases)
 foreach(row IN LISTS morvane_rows)
   string(REGEX REPLACE "[ \t]+" ";" fields "${row}")
   list(POP_FRONT fields kind name)
+  list(REMOVE_ITEM fields udr-only)
   if(kind STREQUAL "debian")
     list(APPEND morvane_debian_releases ${name})
     list(GET fields 0 morvane_debian_${name}_number)

@@ -52,6 +52,8 @@ if runs calls; then
   done
   for sitting in $(seq 1 "$sittings"); do
     for version in $(fb_versions); do
+      # The engine sittings weigh the UDR module against the legacy one.
+      ! fb_udr_only "$version" || continue
       scripts/firebird.sh "$version" bench/engine.sh "$build" "$build/results/engine-$version-$sitting.csv"
     done
   done

@@ -5,7 +5,9 @@
 # FIREBIRD_SERVER naming it, so that the scripts that make private roots
 # and start servers use it (and, where the engine's own client library took
 # the system's place, FIREBIRD_CLIENT_DIR naming a folder with the
-# system's, for client drivers):
+# system's, for client drivers; and FIREBIRD_UDR_ONLY=1 where the table
+# marks the version udr-only, so that the tests that call legacy external
+# functions skip themselves):
 #  - a version this machine's Debian release packages: the release's own
 #    packages, here (scripts/deps.sh firebird installs them);
 #  - a version that only other releases package: on the first of them that
@@ -14,7 +16,8 @@
 #  - a version from Firebird's release tarball: installed by the tarball's
 #    own installer into a root of this machine's release made and cached by
 #    debian_root.sh, run in a network namespace of its own.
-#    FIREBIRD<major>_TARBALL names the tarball (FIREBIRD5_TARBALL; default:
+#    FIREBIRD<major>_TARBALL names the tarball (FIREBIRD5_TARBALL,
+#    FIREBIRD6_TARBALL; default:
 #    the copy in ../shared/firebird/); where there is none, this says so in
 #    one line and exits with 77.  "firebird.sh VERSION --tarball" prints the
 #    tarball's full path.
@@ -36,6 +39,7 @@ if ! fb_versions | grep -qxF "$version"; then
 fi
 host=$(fb_host_release)
 tarball_name=$(fb_tarball "$version")
+udr_only=$(! fb_udr_only "$version" || echo 1)
 
 if [ -z "$tarball_name" ]; then
   [ "$1" != --tarball ] || { echo "firebird.sh: Firebird $version comes from Debian, not a tarball" >&2; exit 2; }
@@ -55,9 +59,10 @@ if [ -z "$tarball_name" ]; then
   # programs are in /usr/lib/firebird/VERSION/bin.
   bin=/usr/lib/firebird/$version/bin
   if [ -x "$bin/isql-fb" ]; then
-    exec /usr/bin/env PATH="$bin:$PATH" FIREBIRD_ENGINE_DIR="$engine" FIREBIRD_SERVER="$bin/firebird" "$@"
+    exec /usr/bin/env PATH="$bin:$PATH" FIREBIRD_ENGINE_DIR="$engine" FIREBIRD_SERVER="$bin/firebird" \
+      FIREBIRD_UDR_ONLY="$udr_only" "$@"
   fi
-  exec /usr/bin/env FIREBIRD_ENGINE_DIR="$engine" FIREBIRD_SERVER=/usr/sbin/firebird "$@"
+  exec /usr/bin/env FIREBIRD_ENGINE_DIR="$engine" FIREBIRD_SERVER=/usr/sbin/firebird FIREBIRD_UDR_ONLY="$udr_only" "$@"
 fi
 
 variable=FIREBIRD${version%%.*}_TARBALL
@@ -89,4 +94,5 @@ exec scripts/debian_root.sh --packages "$packages" --prepare "$prepare" \
   --key "$(sha256sum "$tarball" | cut -c1-64)" --net --bind "$PWD" --bind "$(dirname "$tarball")" \
   "$host" /usr/bin/env "PATH=$engine/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin" \
   FIREBIRD_ENGINE_DIR="$engine" FIREBIRD_SERVER="$engine/bin/firebird" FIREBIRD_CLIENT_DIR="$client_dir" \
+  FIREBIRD_UDR_ONLY="$udr_only" \
   /bin/sh -c 'cd "$1" && shift && exec "$@"' sh "$PWD" "$@"

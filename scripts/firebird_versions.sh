@@ -10,10 +10,12 @@
 #   fb_release_versions RELEASE every version RELEASE packages, oldest first
 #   fb_host_release            this machine's release (it must be in the table)
 #   fb_engine_dir VERSION      the engine's folder, as its installation lays it out
+#   fb_udr_only VERSION        true where the row ends in udr-only: legacy
+#                              external functions are not called on VERSION
 fb_table=$(dirname "${BASH_SOURCE[0]}")/../firebird-versions.txt
 
-fb_rows() {  # fb_rows KIND: the rows of one kind, without it
-  awk -v kind="$1" '$1 == kind {$1 = ""; sub(/^ /, ""); print}' "$fb_table"
+fb_rows() {  # fb_rows KIND: the rows of one kind, without it and without udr-only
+  awk -v kind="$1" '$1 == kind {$1 = ""; if ($NF == "udr-only") $NF = ""; $0 = $0; $1 = $1; print}' "$fb_table"
 }
 fb_versions() { fb_rows firebird | awk '{print $1}'; }
 fb_releases() { fb_rows debian | awk '{print $1}'; }
@@ -43,4 +45,7 @@ fb_engine_dir() {
   else
     echo "/usr/lib/x86_64-linux-gnu/firebird/$1"
   fi
+}
+fb_udr_only() {
+  awk -v v="$1" '$1 == "firebird" && $2 == v && $NF == "udr-only" {found = 1} END {exit !found}' "$fb_table"
 }

@@ -8,7 +8,9 @@
 #    scripts/firebird.sh runs it: this release's own packages, or a root of
 #    the later release that packages it, or the release tarball installed
 #    by its installer in a root of this release; where a tarball is
-#    missing, only that version's suites are skipped;
+#    missing, only that version's suites are skipped; on a version the
+#    table marks udr-only (6.0), the suites that call legacy functions
+#    skip themselves and the Linux tarball's install test is not run;
 #  - the module built as a packager builds it, with the UDR host test,
 #    against the headers of each version (Debian's firebird-dev of the
 #    release whose own engine it is; the tarball's);
@@ -189,7 +191,10 @@ tests/packages/tarball_debian.sh out/morvane-*-linux-x86_64.tar.gz
 for version in $(fb_versions); do
   [ -n "$(fb_tarball "$version")" ] || continue
   echo "== out/morvane-*-linux-x86_64.tar.gz on Firebird $version from its release tarball"
-  if available "$version"; then
+  if fb_udr_only "$version"; then
+    # The install test calls both modules: not on a version marked udr-only.
+    echo "not run: Firebird $version is marked udr-only in firebird-versions.txt"
+  elif available "$version"; then
     tests/packages/tarball.sh "$version" out/morvane-*-linux-x86_64.tar.gz
   else
     skipped+=("the Linux tarball installed on Firebird $version")

@@ -110,6 +110,13 @@ class HostPlugin final : public Firebird::IUdrPluginImpl<HostPlugin, CheckStatus
                        Firebird::IUdrTriggerFactory* /*factory*/) override {
     others.emplace_back(name);
   }
+#if FB_API_VER >= 60
+  // 6.0's plugin also takes aggregate functions.
+  void registerAggregateFunction(CheckStatusWrapper* /*status*/, const char* name,
+                                 Firebird::IUdrAggregateFactory* /*factory*/) override {
+    others.emplace_back(name);
+  }
+#endif
   std::map<std::string, Firebird::IUdrFunctionFactory*> functions;
   std::vector<std::string> others;
 };
@@ -153,6 +160,10 @@ class HostMessage final : public Firebird::IMessageMetadataImpl<HostMessage, Che
   unsigned getAlignment(CheckStatusWrapper* /*s*/) override { return alignof(double); }
   unsigned getAlignedLength(CheckStatusWrapper* /*s*/) override { return length_; }
 #endif
+#if FB_API_VER >= 60
+  // 6.0 names the schema of a field's relation: a routine's fields have none.
+  const char* getSchema(CheckStatusWrapper* /*s*/, unsigned /*i*/) override { return ""; }
+#endif
 
  private:
   std::vector<Declared> fields_;
@@ -171,6 +182,10 @@ class HostRoutine final : public Firebird::IRoutineMetadataImpl<HostRoutine, Che
             messages.in_size),
         out_({messages.declaration.out}, messages.out_size) {}
   const char* getPackage(CheckStatusWrapper* /*s*/) const override { return nullptr; }
+#if FB_API_VER >= 60
+  // 6.0 names the routine's schema: PUBLIC, where a declaration goes by default.
+  const char* getSchema(CheckStatusWrapper* /*s*/) const override { return "PUBLIC"; }
+#endif
   const char* getName(CheckStatusWrapper* /*s*/) const override { return name_.c_str(); }
   const char* getEntryPoint(CheckStatusWrapper* /*s*/) const override {
     return entry_point_.c_str();

@@ -46,12 +46,22 @@ sub call {
     return $answer;
 }
 
+# A server may refuse every TIMESTAMP parameter this driver binds, with no
+# function in the statement (6.0: "Implementation of text subtype 119 not
+# located"): there the calls that bind one are not made, and said so.
+my $timestamps = eval { call('SELECT CAST(? AS TIMESTAMP) FROM RDB$DATABASE', '2000-01-01 12:00:00'); 1 };
+(my $refusal = $@) =~ s/ at \S+ line \d+.*$//s;
+$refusal =~ s/\n-?/; /g;
 open(my $in, '<', $cases) or die "$cases: $!";
-my ($calls, @wrong) = (0);
+my ($calls, $not_made, @wrong) = (0, 0);
 while (my $line = <$in>) {
     chomp $line;
     my @fields = split /\t/, $line, -1;
     next unless $fields[1] eq $module;
+    if (!$timestamps && substr($fields[0], 3, 2) =~ /T/) {
+        ++$not_made;
+        next;
+    }
     my @arguments = map { decode($_) } @fields[2 .. 6];
     my $expected = decode($fields[7]);
     my $got = eval { call(call_sql($fields[0], 1), @arguments) };
@@ -63,6 +73,8 @@ while (my $line = <$in>) {
 print "  wrong: $_\n" for @wrong[0 .. ($#wrong < 4 ? $#wrong : 4)];
 printf "dbd_firebird, %s connection, %s module: %d calls with CAST parameters, %d wrong\n",
     $charset, $module, $calls, scalar @wrong;
+printf "dbd_firebird, %s connection: %d calls with a TIMESTAMP parameter not made: the server refuses" .
+    " the driver's TIMESTAMP parameters (%s)\n", $charset, $not_made, $refusal if $not_made;
 
 # The answer to a probe as every client prints it.
 sub shown {

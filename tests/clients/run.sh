@@ -8,7 +8,8 @@
 # call with CAST parameters must give the reference model's answer; what
 # each driver does with bare parameters (the probes) must be what
 # expected_probes.tsv (and expected_probes-RELEASE.tsv for the Debian
-# release's own drivers) records for it.  Where no driver is installed (as in
+# release's own drivers, expected_probes-VERSION.tsv for the server's
+# Firebird version) records for it.  Where no driver is installed (as in
 # the roots of some Firebird versions), says so and exits with 77.  With
 # FIREBIRD_CLIENT_DIR set (see scripts/firebird.sh), the drivers load the
 # client library from there.
@@ -62,12 +63,18 @@ done
 
 # The probes, against what each driver that ran is known to do.
 # A driver's answers can change with its version, and so with the Debian
-# release it comes from: expected_probes-RELEASE.tsv, where there is one,
-# records that release's answers where they differ.
+# release it comes from, and with what the server tells it of the
+# parameters: expected_probes-RELEASE.tsv and then expected_probes-VERSION.tsv
+# (VERSION the server's, 6.0), where there are such, record that release's
+# and that server's answers where they differ.
 names=$(cut -f2 "$scratch/probes.out" | sort -u | tr '\n' ' ')
 release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
-overrides=$here/expected_probes-$release.tsv
-[ -n "$release" ] && [ -f "$overrides" ] || overrides=/dev/null
+version=$(echo "SELECT 'engine ' || rdb\$get_context('SYSTEM', 'ENGINE_VERSION') FROM RDB\$DATABASE;" |
+  isql-fb -q "$database" 2>&1 | grep -oE 'engine [0-9]+[.][0-9]+' | cut -c8- || true)
+overrides=$scratch/overrides
+for name in "$release" "$version"; do
+  [ -z "$name" ] || [ ! -f "$here/expected_probes-$name.tsv" ] || cat "$here/expected_probes-$name.tsv"
+done >"$overrides"
 awk -F'\t' -v module="$module" -v names=" $names" \
   '/^#/ {next} FILENAME == ARGV[1] {release[$1 FS $2 FS $3 FS $4 FS $5] = $0; next}
    index(names, " " $1 " ") && $3 == module {key = $1 FS $2 FS $3 FS $4 FS $5; print (key in release ? release[key] : $0)}' \

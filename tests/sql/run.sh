@@ -2,7 +2,8 @@
 # run.sh DECLARE_SQL INPUT EXPECTED OUTPUT_DIR [FIREBIRD_CONF_LINE...]
 # Runs one SQL test file in the embedded engine against a fresh database in
 # which DECLARE_SQL has declared the functions, and diffs what isql prints
-# with EXPECTED.  The output and the diff stay in OUTPUT_DIR.  The modules
+# with EXPECTED (or the one in a folder named for the engine's version
+# beside it).  The output and the diff stay in OUTPUT_DIR.  The modules
 # come from UDF_DIR and UDR_DIR (see scripts/fbroot.sh).
 set -euo pipefail
 unset CDPATH
@@ -17,6 +18,13 @@ trap 'rm -rf "$scratch"' EXIT
 . "$here/../engine_tools.sh"
 engine_tools "$scratch/tools"
 eval "$("$here/../../scripts/fbroot.sh" "$scratch/root" "$@")"
+# Where an engine words its errors otherwise (6.0 wraps a module's refusal
+# of a declaration in its own metadata error, under another SQLSTATE, and
+# names functions with their schema), its expected output is in a folder
+# named for its version beside EXPECTED.
+version=$(isql-fb -z 2>/dev/null | grep -oE '[VT][0-9]+\.[0-9]+' | sed -n 1p | tr -d VT)
+own=$(dirname "$expected")/$version/$(basename "$expected")
+[ -z "$version" ] || [ ! -f "$own" ] || expected=$own
 
 {
   echo "SET ECHO OFF;"

@@ -45,7 +45,7 @@ trap cleanup EXIT
 # shellcheck source=../engine_tools.sh
 . "$here/../engine_tools.sh"
 engine_tools "$scratch/tools"
-engine=$(isql-fb -z 2>/dev/null | grep -oE 'V[0-9]+\.[0-9]+' | sed -n 1p | tr -d V)
+engine=$(isql-fb -z 2>/dev/null | grep -oE '[VT][0-9]+\.[0-9]+' | sed -n 1p | tr -d VT)
 out="$output/$engine"
 rm -rf "$out"
 mkdir -p "$out"
