@@ -146,6 +146,27 @@ other_close() {  # other_close: commits, and waits for the connection's end
   other_pid=
 }
 
+# A later engine restores the 3.0 backups and compares with 3.0's answers,
+# both left in OUTPUT_DIR/3.0 by a run of this script on 3.0.  Where they
+# are missing and a Firebird 3.0 is installed beside this engine (Debian
+# 13's), that run is made here first; elsewhere (a root of a release
+# tarball, an emulated engine) the 3.0 run must come first, as
+# scripts/test.sh engine makes it.
+backups_made() { [ -f "$output/3.0/utf8_dialect3.fbk" ] && [ -f "$output/3.0/win1252_dialect1.fbk" ]; }
+if [ "$engine" != 3.0 ] && ! backups_made; then
+  if [ -z "${FIREBIRD_TOOLS:-}${FIREBIRD_LAUNCHER:-}" ] &&
+     "$here/../../scripts/firebird.sh" 3.0 isql-fb -z 2>/dev/null | grep -qE '[VT]3[.]0'; then
+    echo "== the 3.0 backups and answers, made first by this script on the Firebird 3.0 beside $engine"
+    "$here/../../scripts/firebird.sh" 3.0 bash "$here/run.sh" "$build" "$output" >"$scratch/oldest.log" 2>&1 ||
+      { cat "$scratch/oldest.log"; echo "the run on Firebird 3.0 failed"; exit 1; }
+    tail -n 1 "$scratch/oldest.log"
+  else
+    echo "no 3.0 backups in $output/3.0 and no Firebird 3.0 here: run this test on 3.0 first" \
+      "(scripts/test.sh engine $engine does)"
+    exit 1
+  fi
+fi
+
 status=0
 fail() { echo "$1"; status=1; }
 same() {  # same WHAT EXPECTED ACTUAL
@@ -291,7 +312,6 @@ for db in utf8:3 win1252:1; do
   # state 1), and as gbak leaves what it could not build (state 3 on 5.0).
   backup="$output/3.0/$name.fbk"
   if [ "$engine" != 3.0 ]; then
-    [ -f "$backup" ] || { echo "no 3.0 backup at $backup: run the Firebird 3.0 suite first"; exit 1; }
     for how in -i plain; do
       restored="$scratch/$name.restored$how.fdb"
       echo "== $name: 3.0 backup restored on $engine with legacy functions off"
