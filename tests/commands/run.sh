@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # run.sh - the helper scripts refuse an option with no value, or an empty
 # or missing folder, with a message and exit status 2, before they change
-# anything; and an exported CDPATH sends fbroot.sh to no other folder than
-# the ones it is given.  Each refused command also lacks the arguments it
-# would need to go on, so that a refusal that regresses stops at the usage
-# check instead of making a Debian root.  Needs no engine and no root.
+# anything, and test.sh a stage or version it does not know before it
+# installs anything; and an exported CDPATH sends fbroot.sh to no other
+# folder than the ones it is given.  Each refused command also lacks the
+# arguments it would need to go on, so that a refusal that regresses stops
+# at the usage check instead of making a Debian root.  Needs no engine and
+# no root.
 set -euo pipefail
 unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,6 +36,11 @@ done
 refused "--bind '' is no folder" "$scripts/debian_root.sh" --bind ""
 refused "--bind '$scratch/none' is no folder" "$scripts/debian_root.sh" --bind "$scratch/none"
 refused "usage: fbroot.sh" "$scripts/fbroot.sh" ""
+# test.sh: a stage or version it does not know, or words after a stage.
+for words in "nonesuch" "engine 9.9" "engine 3.0 more" "unit more" "all more"; do
+  read -ra args <<<"$words"
+  refused "usage: scripts/test.sh" "$scripts/test.sh" "${args[@]}"
+done
 
 # fbroot.sh given relative folders while CDPATH names a folder holding the
 # same names: firebird.conf and the printed root must be the ones given.
