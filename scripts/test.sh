@@ -137,7 +137,7 @@ stage_engine() {
   # version's leaves in build/release/tests/upgrade: run alone, it has
   # that one made first where they are missing.
   if [ -n "$only_version" ] && [ "$only_version" != "$oldest_version" ] && ! fb_udr_only "$only_version" &&
-     ! ls build/release/tests/upgrade/"$oldest_version"/*.fbk >/dev/null 2>&1; then
+     ! ls build/release/tests/upgrade/"$oldest_version"/*.fbk >/dev/null 2>&1 && available "$only_version"; then
     echo "== the upgrade test on Firebird $oldest_version, whose backups Firebird $only_version restores"
     scripts/firebird.sh "$oldest_version" ctest --test-dir build/release -R '^upgrade_to_udr$' --output-on-failure
   fi
