@@ -16,7 +16,7 @@
 #             the table marks udr-only (6.0), the suites that call legacy
 #             functions skip themselves.  A later version restores the
 #             oldest one's backups in its upgrade test: VERSION alone runs
-#             the oldest version's upgrade test first where they are missing;
+#             the oldest version's upgrade test first;
 #   packager  the module built as a packager builds it, with the UDR host
 #             test, against the headers of each version (Debian's
 #             firebird-dev of the release whose own engine it is; the
@@ -135,9 +135,9 @@ stage_engine() {
   release_build
   # A later version's upgrade test restores the backups the oldest
   # version's leaves in build/release/tests/upgrade: run alone, it has
-  # that one made first where they are missing.
+  # that one run first.
   if [ -n "$only_version" ] && [ "$only_version" != "$oldest_version" ] && ! fb_udr_only "$only_version" &&
-     ! ls build/release/tests/upgrade/"$oldest_version"/*.fbk >/dev/null 2>&1 && available "$only_version"; then
+     available "$only_version"; then
     echo "== the upgrade test on Firebird $oldest_version, whose backups Firebird $only_version restores"
     scripts/firebird.sh "$oldest_version" ctest --test-dir build/release -R '^upgrade_to_udr$' --output-on-failure
   fi

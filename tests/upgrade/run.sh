@@ -148,12 +148,19 @@ other_close() {  # other_close: commits, and waits for the connection's end
 
 # A later engine restores the 3.0 backups and compares with 3.0's answers,
 # both left in OUTPUT_DIR/3.0 by a run of this script on 3.0.  Where they
-# are missing and a Firebird 3.0 is installed beside this engine (Debian
-# 13's), that run is made here first; elsewhere (a root of a release
-# tarball, an emulated engine) the 3.0 run must come first, as
-# scripts/test.sh engine makes it.
-backups_made() { [ -f "$output/3.0/utf8_dialect3.fbk" ] && [ -f "$output/3.0/win1252_dialect1.fbk" ]; }
-if [ "$engine" != 3.0 ] && ! backups_made; then
+# are missing, or older than the fixture, answers.sql or a module, and a
+# Firebird 3.0 is installed beside this engine (Debian 13's), that run is
+# made here first; elsewhere (a root of a release tarball, an emulated
+# engine) the 3.0 run must come first, as scripts/test.sh engine makes it.
+backups_current() {
+  local backup input
+  for backup in "$output"/3.0/{utf8_dialect3,win1252_dialect1}.fbk; do
+    for input in "$here"/fixture*.sql "$here/answers.sql" "$build/morvane.so" "$build/libmorvane_udr.so"; do
+      [ "$backup" -nt "$input" ] || return 1
+    done
+  done
+}
+if [ "$engine" != 3.0 ] && ! backups_current; then
   if [ -z "${FIREBIRD_TOOLS:-}${FIREBIRD_LAUNCHER:-}" ] &&
      "$here/../../scripts/firebird.sh" 3.0 isql-fb -z 2>/dev/null | grep -qE '[VT]3[.]0'; then
     echo "== the 3.0 backups and answers, made first by this script on the Firebird 3.0 beside $engine"
@@ -161,7 +168,7 @@ if [ "$engine" != 3.0 ] && ! backups_made; then
       { cat "$scratch/oldest.log"; echo "the run on Firebird 3.0 failed"; exit 1; }
     tail -n 1 "$scratch/oldest.log"
   else
-    echo "no 3.0 backups in $output/3.0 and no Firebird 3.0 here: run this test on 3.0 first" \
+    echo "no current 3.0 backups in $output/3.0 and no Firebird 3.0 here: run this test on 3.0 first" \
       "(scripts/test.sh engine $engine does)"
     exit 1
   fi
