@@ -187,7 +187,8 @@ class Factory final : public Firebird::IUdrFunctionFactoryImpl<Factory, ThrowSta
 
 // A factory for each row of the table of functions.hpp, in its order.
 template <std::size_t... index>
-std::array<Factory, kFunctions.size()> MakeFactories(std::index_sequence<index...> /*rows*/) {
+std::array<Factory, kFunctions.size()> MakeFactories(
+    std::index_sequence<index...> /*rows*/) noexcept {
   return {
       Factory(kFunctions[index], &Make<kFunctions[index].operand, kFunctions[index].result>)...};
 }
