@@ -17,7 +17,8 @@
 # Legacy functions stay on, so that whichever declaration is left, rows go
 # on being inserted through the indexes.  After each: a row with a key the
 # UNIQUE index holds is refused, both indexes answer through a plan that
-# names them, gfix -v -full reports nothing, the answers of both index
+# names them, gfix -v -full reports nothing (what it reports is shown with
+# the server log's lines of that validation), the answers of both index
 # expressions for every row are the ones from before, and switch_to_udr.sql
 # run again exits 0 with both indexes agreeing with the UDR module.
 set -euo pipefail
@@ -152,7 +153,10 @@ validation_log() {  # validation_log NAME
         }
         kept[++k] = line
       }
-      END { for (i = 1; i <= k; i++) print kept[i] }'
+      END {
+        for (i = 1; i <= k; i++) print kept[i]
+        if (k == 0) print "(it holds no lines of this validation)"
+      }'
 }
 
 # Where the last validation found something: what it finds after a sweep,
@@ -163,7 +167,7 @@ validation_log() {  # validation_log NAME
 # row that is there.  Either way the fault stands.
 after_sweep() {  # after_sweep NAME
   local out
-  gfix -sweep -user SYSDBA "$(remote "$1")" 2>&1 | sed 's/^/    gfix -sweep: /'
+  gfix -sweep -user SYSDBA "$(remote "$1")" 2>&1 | sed 's/^/    gfix -sweep: /' || true
   out=$(gfix -v -full -user SYSDBA "$(remote "$1")" 2>&1 || true)
   if [ -z "$out" ]; then
     echo "  after gfix -sweep, gfix -v -full reports nothing"
