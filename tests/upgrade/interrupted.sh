@@ -17,7 +17,8 @@
 # Legacy functions stay on, so that whichever declaration is left, rows go
 # on being inserted through the indexes.  After each: a row with a key the
 # UNIQUE index holds is refused, both indexes answer through a plan that
-# names them, gfix -v -full reports nothing (what it reports is shown with
+# names them, gfix -v -full reports nothing that a sweep does not clear
+# (before 5.0; what it reports is shown with
 # the server log's lines of that validation), the answers of both index
 # expressions for every row are the ones from before, and switch_to_udr.sql
 # run again exits 0 with both indexes agreeing with the UDR module.
@@ -29,6 +30,7 @@ rows=${ROWS:-100000}
 server=${FIREBIRD_SERVER:-/usr/sbin/firebird}
 . "$here/../server.sh"
 
+engine=$(isql-fb -z 2>/dev/null | grep -oE '[VT][0-9]+\.[0-9]+' | sed -n 1p | tr -d VT)
 scratch=$(mktemp -d)
 other_pid=
 cleanup() {
@@ -110,19 +112,38 @@ SQL
   [ "$(answers "$name")" = "$before" ] || fail "$name: answers $(answers "$name"), not $before"
 }
 
-# gfix -v -full finds nothing.  What it finds is shown as it says it, then
-# as the server log has it (which table, index, page or record), each index
-# also by its name; "found" says whether the last validation found anything.
-found=
+# gfix -v -full finds nothing that a sweep does not clear.  What it finds
+# is shown as it says it, then as the server log has it (which table,
+# index, page or record), each index also by its name.  Before 5.0 the
+# validation reports an index entry removed with a deleted record's
+# versions, on disk before that record's own page, as "missing entries
+# for record" until that record is collected (5.0 counts no such record),
+# and it repairs orphan and pointer pages a kill leaves as warnings; the
+# same findings come after a kill with no switch at all.  So there a
+# finding is followed by a sweep, which collects every record version no
+# transaction can see any more, and a validation: what is left then (an
+# index lacking a row that is there) fails, and so does any finding on 5.0
+# and later.
 validated() {  # validated NAME
   local out
   out=$(gfix -v -full -user SYSDBA "$(remote "$1")" 2>&1 || true)
-  found=
   [ -n "$out" ] || return 0
-  found=yes
-  fail "$1: gfix -v -full reports:"
+  echo "  $1: gfix -v -full reports:"
   sed 's/^/    /' <<<"$out"
   validation_log "$1" | sed 's/^/    server log: /'
+  if [ "${engine%%.*}" -ge 5 ]; then
+    fail "$1: gfix -v -full reports findings on Firebird $engine (above)"
+    return 0
+  fi
+  gfix -sweep -user SYSDBA "$(remote "$1")" 2>&1 | sed 's/^/    gfix -sweep: /' || true
+  out=$(gfix -v -full -user SYSDBA "$(remote "$1")" 2>&1 || true)
+  if [ -z "$out" ]; then
+    echo "  $1: after gfix -sweep, gfix -v -full reports nothing: what it found was awaiting collection"
+  else
+    fail "$1: after gfix -sweep, gfix -v -full still reports:"
+    sed 's/^/    /' <<<"$out"
+    validation_log "$1" | sed 's/^/    server log: /'
+  fi
 }
 
 # The server log's lines of the last validation of database NAME.
@@ -159,24 +180,6 @@ validation_log() {  # validation_log NAME
       }'
 }
 
-# Where the last validation found something: what it finds after a sweep,
-# which collects every record version no transaction can see any more.  On
-# 3.0 and 4.0 an index entry removed with a deleted record's versions, on
-# disk before that record's own page, is reported as missing until the
-# record is collected; a sweep tells that apart from an index that lacks a
-# row that is there.  Either way the fault stands.
-after_sweep() {  # after_sweep NAME
-  local out
-  gfix -sweep -user SYSDBA "$(remote "$1")" 2>&1 | sed 's/^/    gfix -sweep: /' || true
-  out=$(gfix -v -full -user SYSDBA "$(remote "$1")" 2>&1 || true)
-  if [ -z "$out" ]; then
-    echo "  after gfix -sweep, gfix -v -full reports nothing"
-  else
-    echo "  after gfix -sweep, gfix -v -full still reports:"
-    sed 's/^/    /' <<<"$out"
-    validation_log "$1" | sed 's/^/    server log: /'
-  fi
-}
 inside=$(echo "SELECT 'inside ' || COUNT(*) FROM big WHERE $plain = 'in' PLAN (big NATURAL);" |
   isql "$(remote pristine)" | grep -o "inside [0-9]*" | cut -d' ' -f2)
 
@@ -205,7 +208,6 @@ verdict() {  # verdict NAME
   sound "$1"
   second_run "$1"
   sound "$1"
-  [ -z "$found" ] || after_sweep "$1"
 }
 
 second_run() {  # second_run NAME
