@@ -437,8 +437,8 @@ BEGIN
       IF (fn_users > 0) THEN
       BEGIN
         report = '-- cannot be left legacy: ' || fn_label || ' is used by ' || fn_users || ' object(s), and ' ||
-                 'this engine dies in any call of a legacy function; declare it as udr_declare.sql does, ' ||
-                 'or drop what uses it, then run the switch again';
+                 'this engine dies in any call of a legacy function; drop what uses it, or declare it ' ||
+                 'as udr_declare.sql declares the nine, then run the switch again';
         FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
         stranded = stranded + 1;
       END
@@ -506,6 +506,16 @@ BEGIN
 
   IF (rehearsal) THEN
   BEGIN
+    -- A refusal that no later run can pass ends the plan in a rollback,
+    -- so that the saved plan changes nothing either.
+    IF (stranded > 0) THEN
+    BEGIN
+      report_row = 'ROLLBACK;';
+      SUSPEND;
+      report_row = 'EXIT;';
+      SUSPEND;
+      EXIT;
+    END
     report_row = 'COMMIT;';
     SUSPEND;
     report_row = 'INPUT check_indexes.sql;';
