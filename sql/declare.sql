@@ -23,12 +23,12 @@
 -- any later one).
 SET BAIL ON;
 SET TERM ^ ;
-EXECUTE BLOCK RETURNS (refused VARCHAR(200)) AS
+EXECUTE BLOCK RETURNS (refused VARCHAR(78)) AS
 BEGIN
   IF (CAST(LEFT(RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION'),
                 POSITION('.' IN RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION')) - 1) AS INTEGER) >= 6) THEN
   BEGIN
-    refused = 'refused: this engine dies in any call of a legacy external function; use udr_declare.sql';
+    refused = 'refused: this engine dies in any legacy function call: use udr_declare.sql';
     SUSPEND;
     refused = RDB$GET_CONTEXT('SYSTEM', 'declare.sql stopped (see above): nothing was declared');
   END

@@ -21,7 +21,11 @@
 #    answer as it did on the engine that made it.  gbak -c without -i is
 #    not run: it builds the expression indexes through legacy functions,
 #    which kills this engine.
-# Skipped (77) on an engine without schemas.
+# check_indexes.sql, which the switch ends with, does not know schemas yet:
+# what it prints here (its lines that name no schema, and its failure on
+# the same-named indexes of two schemas) is recorded as it is, for the
+# change that teaches it schemas to update.  Skipped (77) on an engine
+# without schemas.
 set -euo pipefail
 unset CDPATH
 build=$(cd "$1" && pwd)
