@@ -105,6 +105,8 @@ status=0
 if [ -z "${FIREBIRD_UDR_ONLY:-}" ]; then
   call_both_modules "$root/bin/isql" "localhost:$work/data/" "$package/sql" || status=1
 else
+  grep -q "dies in any call of a legacy external function" "$work/install.log" && ! grep -q "UdfAccess = " "$work/install.log" ||
+    { cat "$work/install.log"; echo "install.sh did not say that this engine takes the UDR module only"; status=1; }
   call_both_modules "$root/bin/isql" "localhost:$work/data/" "$package/sql" udr || status=1
   echo "CREATE DATABASE 'localhost:$work/data/legacy.fdb'; COMMIT;" | "$root/bin/isql" -q
   if "$root/bin/isql" -q -b -i "$package/sql/declare.sql" "localhost:$work/data/legacy.fdb" >"$work/declare.log" 2>&1 ||
