@@ -430,11 +430,18 @@ BEGIN
       report = '-- left alone: ' || fn_label || ': ' || fn_reason;
       FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
       -- Left legacy on an engine that dies in a legacy call, a declaration
-      -- of this module that something uses would kill the server at its
-      -- next call, or at a restore that builds an index through it.
-      fn_users = IIF(legacy_kills AND module_file(fn_module) IN ('morvane', 'morvane.so', 'morvane.dll'),
-                     use_count(fn_schema, fn_name), 0);
-      IF (fn_users > 0) THEN
+      -- that something uses would kill the server at its next call, or at
+      -- a restore that builds an index through it: one of this module
+      -- stops the switch; one of another module, which is not the
+      -- switch's to replace, is named.
+      fn_users = IIF(legacy_kills, use_count(fn_schema, fn_name), 0);
+      IF (fn_users > 0 AND module_file(fn_module) NOT IN ('morvane', 'morvane.so', 'morvane.dll')) THEN
+      BEGIN
+        report = '-- warning: ' || fn_label || ' stays legacy and is used by ' || fn_users || ' object(s): ' ||
+                 'on this engine its next call kills the server';
+        FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+      END
+      ELSE IF (fn_users > 0) THEN
       BEGIN
         report = '-- cannot be left legacy: ' || fn_label || ' is used by ' || fn_users || ' object(s), and ' ||
                  'this engine dies in any call of a legacy function; drop what uses it, or declare it ' ||

@@ -10,7 +10,8 @@
 #  - the same function legacy in PUBLIC and in APP: two objects, two
 #    statements, each index on its own schema's function;
 #  - legacy functions only in a mixed-case, quoted schema;
-#  - a legacy APP.IF_SS beside a PSQL PUBLIC.IF_SS of the same name;
+#  - a legacy APP.IF_SS beside a PSQL PUBLIC.IF_SS of the same name, and a
+#    used legacy function of another module, which stays, with a warning;
 #  - a legacy declaration of the module the switch cannot take, used by a
 #    view: the rehearsal says it would refuse, the switch refuses and
 #    changes nothing, and activate_indexes.sql builds nothing;
@@ -42,6 +43,8 @@ engine_tools "$scratch/tools"
 engine=$(isql-fb -z 2>/dev/null | grep -oE '[VT][0-9]+\.[0-9]+' | sed -n 1p | tr -d VT)
 mkdir -p "$scratch/legacy" "$scratch/udr"
 cp "$build/morvane.so" "$scratch/legacy/"
+# A module of another name, for a function that is not the switch's.
+cp "$build/morvane.so" "$scratch/legacy/other.so"
 cp "$build/libmorvane_udr.so" "$scratch/udr/"
 legacy_on() { eval "$(UDF_DIR=$scratch/legacy UDR_DIR=$scratch/udr "$here/../../scripts/fbroot.sh" "$scratch/root")"; }
 legacy_off() { eval "$(UDF_DIR='' UDR_DIR=$scratch/udr "$here/../../scripts/fbroot.sh" "$scratch/root")"; }
@@ -117,10 +120,13 @@ SQL
   report switch_to_udr.sql "$database"
   rows "$database" "SELECT 'view ' || answer FROM \"Mixed \"\"q\".v;"
 
-  # A PSQL function of the same name in PUBLIC is not the legacy one.
+  # A PSQL function of the same name in PUBLIC is not the legacy one.  A
+  # used legacy function of another module stays, named in a warning.
   create psql_beside <<SQL
 CREATE SCHEMA app;
 DECLARE EXTERNAL FUNCTION app.if_ss $ss ENTRY_POINT 'IF_SS' MODULE_NAME 'morvane';
+DECLARE EXTERNAL FUNCTION app.other $ss ENTRY_POINT 'IF_SS' MODULE_NAME 'other';
+CREATE VIEW app.v (answer) AS SELECT app.other('a', '=', 'a', 'same', 'other') FROM RDB\$DATABASE;
 SET TERM ^ ;
 CREATE FUNCTION if_ss (a VARCHAR(20), b VARCHAR(10), c VARCHAR(20), d VARCHAR(20), e VARCHAR(20))
   RETURNS VARCHAR(20) AS BEGIN RETURN 'psql'; END^
