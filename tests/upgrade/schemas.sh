@@ -17,7 +17,7 @@
 #    changes nothing, and activate_indexes.sql builds nothing;
 #  - same-named inactive indexes in two schemas, each built;
 #  - the restore path: each backup an older engine's run made in
-#    OUTPUT_DIR/VERSION (3.0's, 5.0's), restored with gbak -c -i, a schema
+#    OUTPUT_DIR/VERSION (3.0's, 4.0's, 5.0's), restored with gbak -c -i, a schema
 #    holding a PSQL IF_SS added, switched, its indexes activated; it must
 #    answer as it did on the engine that made it.  gbak -c without -i is
 #    not run: it builds the expression indexes through legacy functions,
