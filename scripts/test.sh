@@ -10,7 +10,8 @@
 #    by its installer in a root of this release; where a tarball is
 #    missing, only that version's suites are skipped; on a version the
 #    table marks udr-only (6.0), the suites that call legacy functions
-#    skip themselves and the Linux tarball's install test is not run;
+#    skip themselves and the Linux tarball's install test calls only the
+#    UDR module;
 #  - the module built as a packager builds it, with the UDR host test,
 #    against the headers of each version (Debian's firebird-dev of the
 #    release whose own engine it is; the tarball's);
@@ -191,10 +192,7 @@ tests/packages/tarball_debian.sh out/morvane-*-linux-x86_64.tar.gz
 for version in $(fb_versions); do
   [ -n "$(fb_tarball "$version")" ] || continue
   echo "== out/morvane-*-linux-x86_64.tar.gz on Firebird $version from its release tarball"
-  if fb_udr_only "$version"; then
-    # The install test calls both modules: not on a version marked udr-only.
-    echo "not run: Firebird $version is marked udr-only in firebird-versions.txt"
-  elif available "$version"; then
+  if available "$version"; then
     tests/packages/tarball.sh "$version" out/morvane-*-linux-x86_64.tar.gz
   else
     skipped+=("the Linux tarball installed on Firebird $version")
