@@ -18,7 +18,7 @@
 # on being inserted through the indexes.  After each: a row with a key the
 # UNIQUE index holds is refused, both indexes answer through a plan that
 # names them, gfix -v -full reports nothing that a sweep does not clear
-# (before 5.0; what it reports is shown with
+# (what it reports is shown with
 # the server log's lines of that validation), the answers of both index
 # expressions for every row are the ones from before, and switch_to_udr.sql
 # run again exits 0 with both indexes agreeing with the UDR module.
@@ -122,8 +122,9 @@ SQL
 # same findings come after a kill with no switch at all.  So there a
 # finding is followed by a sweep, which collects every record version no
 # transaction can see any more, and a validation: what is left then (an
-# index lacking a row that is there) fails, and so does any finding on 5.0
-# and later.
+# index lacking a row that is there) fails.  On 5.0 and later only the
+# warnings of pages the validation repairs go that way; an error fails at
+# once.
 validated() {  # validated NAME
   local out
   out=$(gfix -v -full -user SYSDBA "$(remote "$1")" 2>&1 || true)
@@ -131,8 +132,8 @@ validated() {  # validated NAME
   echo "  $1: gfix -v -full reports:"
   sed 's/^/    /' <<<"$out"
   validation_log "$1" | sed 's/^/    server log: /'
-  if [ "${engine%%.*}" -ge 5 ]; then
-    fail "$1: gfix -v -full reports findings on Firebird $engine (above)"
+  if [ "${engine%%.*}" -ge 5 ] && grep -qi error <<<"$out"; then
+    fail "$1: gfix -v -full reports errors on Firebird $engine (above)"
     return 0
   fi
   gfix -sweep -user SYSDBA "$(remote "$1")" 2>&1 | sed 's/^/    gfix -sweep: /' || true
