@@ -104,6 +104,15 @@ cat <<TEXT
 
 The UDR module needs no setting: declare the functions with
   $here/sql/udr_declare.sql
+TEXT
+# Firebird 6.0 (libEngine14.so, and to be safe any later engine) dies in
+# any call of a legacy external function: no line is offered to allow one.
+if ls "$root"/plugins/libEngine1[4-9].so >/dev/null 2>&1; then
+  echo "This server (Firebird 6.0 or later) dies in any call of a legacy external function:"
+  echo "take the UDR module only (sql/declare.sql refuses here)."
+  exit 0
+fi
+cat <<TEXT
 The legacy module loads only where $conf allows it; add this line
 there (Firebird takes the first value it reads), then restart the server:
 

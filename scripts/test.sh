@@ -15,7 +15,7 @@
 #             missing, only that version's suites are skipped; on a version
 #             the table marks udr-only (6.0), the suites that call legacy
 #             functions skip themselves.  A later version restores the
-#             oldest one's backups in its upgrade test: VERSION alone runs
+#             oldest one's backups in its upgrade tests: VERSION alone runs
 #             the oldest version's upgrade test first;
 #   packager  the module built as a packager builds it, with the UDR host
 #             test, against the headers of each version (Debian's
@@ -39,9 +39,10 @@
 #             packages too), where Debian's server as shipped runs the DBA's
 #             commands of the README and REFERENCE.md as written, and the
 #             Linux tarball by its install.sh on each Firebird of a release
-#             tarball (not on a udr-only one), where both modules must
-#             answer through that server and the DBA's restore, switch and
-#             index build of its INSTALL.txt must work as written, and into
+#             tarball (calling only the UDR module on a udr-only one), where
+#             both modules must answer through that server and the DBA's
+#             restore, switch and index build of its INSTALL.txt must work
+#             as written, and into
 #             Debian 11's Firebird 3.0 (glibc 2.31) and Debian 13's 4.0,
 #             where they must also load into an embedded program that has
 #             only libfbclient and a program that has only the C library; on
@@ -133,11 +134,10 @@ stage_unit() {
 stage_engine() {
   scripts/deps.sh build test firebird root clients
   release_build
-  # A later version's upgrade test restores the backups the oldest
+  # A later version's upgrade tests restore the backups the oldest
   # version's leaves in build/release/tests/upgrade: run alone, it has
   # that one run first.
-  if [ -n "$only_version" ] && [ "$only_version" != "$oldest_version" ] && ! fb_udr_only "$only_version" &&
-     available "$only_version"; then
+  if [ -n "$only_version" ] && [ "$only_version" != "$oldest_version" ] && available "$only_version"; then
     echo "== the upgrade test on Firebird $oldest_version, whose backups Firebird $only_version restores"
     scripts/firebird.sh "$oldest_version" ctest --test-dir build/release -R '^upgrade_to_udr$' --output-on-failure
   fi
@@ -265,10 +265,7 @@ stage_packages() {
   for version in $(fb_versions); do
     [ -n "$(fb_tarball "$version")" ] || continue
     echo "== out/morvane-*-linux-x86_64.tar.gz on Firebird $version from its release tarball"
-    if fb_udr_only "$version"; then
-      # The install test calls both modules: not on a version marked udr-only.
-      echo "not run: Firebird $version is marked udr-only in firebird-versions.txt"
-    elif available "$version"; then
+    if available "$version"; then
       tests/packages/tarball.sh "$version" out/morvane-*-linux-x86_64.tar.gz
     else
       skipped+=("the Linux tarball installed on Firebird $version")

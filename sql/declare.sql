@@ -12,6 +12,29 @@
 -- a longer value fails with "string right truncation" before the call.  The
 -- operator is CSTRING(255).  No result is declared FREE_IT: the module hands
 -- back the caller's own argument.
+--
+-- Firebird 6.0 dies in any call of a legacy external function, before the
+-- module is entered, and in a restore (gbak -c without -i) that builds an
+-- index through one: there this script refuses, declaring nothing, and
+-- udr_declare.sql, beside it, declares the same nine functions on the UDR
+-- module.
+
+-- The one place that says which engines those are (6.0, and, to be safe,
+-- any later one).
+SET BAIL ON;
+SET TERM ^ ;
+EXECUTE BLOCK RETURNS (refused VARCHAR(78)) AS
+BEGIN
+  IF (CAST(LEFT(RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION'),
+                POSITION('.' IN RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION')) - 1) AS INTEGER) >= 6) THEN
+  BEGIN
+    refused = 'refused: this engine dies in any legacy function call: use udr_declare.sql';
+    SUSPEND;
+    refused = RDB$GET_CONTEXT('SYSTEM', 'declare.sql stopped (see above): nothing was declared');
+  END
+END^
+SET TERM ; ^
+SET BAIL OFF;
 
 -- IF_SS: string condition, string result.  IF_SS('cd', '$', 'abcd', 'inside', 'outside') gives 'inside'.
 DECLARE EXTERNAL FUNCTION IF_SS

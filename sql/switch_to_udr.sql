@@ -71,6 +71,17 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE report VARCHAR(2000) CHARACTER SET UTF8;
   DECLARE rehearsal BOOLEAN;
   DECLARE db_dialect SMALLINT;
+  -- Whether the catalogue holds schemas: every name below is then a
+  -- schema and a name.
+  DECLARE has_schemas BOOLEAN;
+  -- Whether any call of a legacy external function kills this engine before
+  -- the module is entered (Firebird 6.0, and, to be safe, any later one),
+  -- as does a restore that builds an index through one (gbak -c without -i).
+  DECLARE legacy_kills BOOLEAN;
+  DECLARE fn_schema VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE fn_label VARCHAR(300) CHARACTER SET UTF8;
+  DECLARE fn_target VARCHAR(300) CHARACTER SET UTF8;
+  DECLARE fn_users INTEGER;
   DECLARE fn_name VARCHAR(63) CHARACTER SET UTF8;
   DECLARE fn_module VARCHAR(255) CHARACTER SET UTF8;
   DECLARE fn_entry VARCHAR(255) CHARACTER SET UTF8;
@@ -102,6 +113,7 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE plan_piece VARCHAR(8000) CHARACTER SET UTF8 = '';
   DECLARE switched_count INTEGER = 0;
   DECLARE others INTEGER;
+  DECLARE stranded INTEGER = 0;
 
   -- A name as a statement may write it: in quotes in dialect 3, where it
   -- may hold anything; bare in dialect 1, where only a plain name is
@@ -114,6 +126,81 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     IF (name SIMILAR TO '[A-Z][A-Z0-9_$]*') THEN
       RETURN name;
     RETURN NULL;
+  END
+
+  -- The declarations outside packages and the system's, in the order of
+  -- their names: with their schemas where the catalogue holds them (read
+  -- through EXECUTE STATEMENT, as an engine without schemas has no such
+  -- column), with NULL for it where it does not.  Names are kept whole:
+  -- system tables pad them with blanks on the right, and a quoted name may
+  -- begin with one.
+  DECLARE PROCEDURE declarations (has_schemas BOOLEAN)
+    RETURNS (fn_schema VARCHAR(63) CHARACTER SET UTF8, fn_name VARCHAR(63) CHARACTER SET UTF8,
+             fn_module VARCHAR(255) CHARACTER SET UTF8, fn_entry VARCHAR(255) CHARACTER SET UTF8,
+             fn_engine VARCHAR(63) CHARACTER SET UTF8, fn_legacy SMALLINT, fn_return SMALLINT) AS
+  BEGIN
+    IF (NOT has_schemas) THEN
+      FOR SELECT NULL, TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), TRIM(f.RDB$MODULE_NAME), TRIM(f.RDB$ENTRYPOINT),
+                 TRIM(f.RDB$ENGINE_NAME), f.RDB$LEGACY_FLAG, f.RDB$RETURN_ARGUMENT
+            FROM RDB$FUNCTIONS f
+            WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0 AND f.RDB$PACKAGE_NAME IS NULL
+            ORDER BY f.RDB$FUNCTION_NAME
+            INTO fn_schema, fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return DO
+        SUSPEND;
+    ELSE
+      FOR EXECUTE STATEMENT
+        'SELECT TRIM(TRAILING FROM f.RDB$SCHEMA_NAME), TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), ' ||
+        'TRIM(f.RDB$MODULE_NAME), TRIM(f.RDB$ENTRYPOINT), TRIM(f.RDB$ENGINE_NAME), f.RDB$LEGACY_FLAG, ' ||
+        'f.RDB$RETURN_ARGUMENT FROM RDB$FUNCTIONS f ' ||
+        'WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0 AND f.RDB$PACKAGE_NAME IS NULL ' ||
+        'ORDER BY f.RDB$SCHEMA_NAME, f.RDB$FUNCTION_NAME'
+          INTO fn_schema, fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return DO
+        SUSPEND;
+  END
+
+  -- The arguments of one declaration (position 0 is its result), with the
+  -- character set of each string.
+  DECLARE PROCEDURE arguments (fn_schema VARCHAR(63) CHARACTER SET UTF8, fn_name VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS (arg_position SMALLINT, arg_mechanism SMALLINT, arg_type SMALLINT, arg_length INTEGER,
+             arg_charset VARCHAR(63) CHARACTER SET UTF8, arg_bytes SMALLINT) AS
+  BEGIN
+    IF (fn_schema IS NULL) THEN
+      FOR SELECT a.RDB$ARGUMENT_POSITION, a.RDB$MECHANISM, a.RDB$FIELD_TYPE, a.RDB$FIELD_LENGTH,
+                 TRIM(c.RDB$CHARACTER_SET_NAME), COALESCE(c.RDB$BYTES_PER_CHARACTER, 1)
+            FROM RDB$FUNCTION_ARGUMENTS a
+            LEFT JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = a.RDB$CHARACTER_SET_ID
+            WHERE a.RDB$FUNCTION_NAME = :fn_name AND a.RDB$PACKAGE_NAME IS NULL
+            ORDER BY a.RDB$ARGUMENT_POSITION
+            INTO arg_position, arg_mechanism, arg_type, arg_length, arg_charset, arg_bytes DO
+        SUSPEND;
+    ELSE
+      FOR EXECUTE STATEMENT (
+        'SELECT a.RDB$ARGUMENT_POSITION, a.RDB$MECHANISM, a.RDB$FIELD_TYPE, a.RDB$FIELD_LENGTH, ' ||
+        'TRIM(c.RDB$CHARACTER_SET_NAME), COALESCE(c.RDB$BYTES_PER_CHARACTER, 1) ' ||
+        'FROM RDB$FUNCTION_ARGUMENTS a ' ||
+        'LEFT JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = a.RDB$CHARACTER_SET_ID ' ||
+        'WHERE a.RDB$SCHEMA_NAME = :fn_schema AND a.RDB$FUNCTION_NAME = :fn_name ' ||
+        'AND a.RDB$PACKAGE_NAME IS NULL ORDER BY a.RDB$ARGUMENT_POSITION')
+          (fn_schema := fn_schema, fn_name := fn_name)
+          INTO arg_position, arg_mechanism, arg_type, arg_length, arg_charset, arg_bytes DO
+        SUSPEND;
+  END
+
+  -- How many objects use a declaration (views, procedures, triggers,
+  -- computed columns, constraints, indexes...).
+  DECLARE FUNCTION use_count (fn_schema VARCHAR(63) CHARACTER SET UTF8, fn_name VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS INTEGER AS
+    DECLARE counted INTEGER;
+  BEGIN
+    IF (fn_schema IS NULL) THEN
+      SELECT COUNT(*) FROM RDB$DEPENDENCIES
+        WHERE RDB$DEPENDED_ON_NAME = :fn_name AND RDB$DEPENDED_ON_TYPE = 15 INTO counted;
+    ELSE
+      EXECUTE STATEMENT (
+        'SELECT COUNT(*) FROM RDB$DEPENDENCIES WHERE RDB$DEPENDED_ON_SCHEMA_NAME = :fn_schema ' ||
+        'AND RDB$DEPENDED_ON_NAME = :fn_name AND RDB$DEPENDED_ON_TYPE = 15')
+        (fn_schema := fn_schema, fn_name := fn_name) INTO counted;
+    RETURN counted;
   END
 
   -- The module file a legacy declaration names, in lower case, without
@@ -199,6 +286,11 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
 BEGIN
   rehearsal = RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_SWITCH') IS NOT DISTINCT FROM 'REHEARSAL';
   SELECT MON$SQL_DIALECT FROM MON$DATABASE INTO db_dialect;
+  has_schemas = EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                     WHERE RDB$RELATION_NAME = 'RDB$FUNCTIONS' AND RDB$FIELD_NAME = 'RDB$SCHEMA_NAME');
+  -- The one place that says which engines die in a legacy call.
+  legacy_kills = CAST(LEFT(RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION'),
+                           POSITION('.' IN RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION')) - 1) AS INTEGER) >= 6;
 
   -- Only SYSDBA, the owner and the role RDB$ADMIN see every connection;
   -- the refusal below while others are attached needs that.
@@ -228,16 +320,20 @@ BEGIN
   END
 
   -- Discovery, reading only: each declaration, and the statement that
-  -- switches it or why it is left alone.  Names are kept whole: system
-  -- tables pad them with blanks on the right, and a quoted name may begin
-  -- with one.
-  FOR SELECT TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), TRIM(f.RDB$MODULE_NAME), TRIM(f.RDB$ENTRYPOINT),
-             TRIM(f.RDB$ENGINE_NAME), f.RDB$LEGACY_FLAG, f.RDB$RETURN_ARGUMENT
-        FROM RDB$FUNCTIONS f
-        WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0 AND f.RDB$PACKAGE_NAME IS NULL
-        ORDER BY f.RDB$FUNCTION_NAME
-        INTO fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return DO
+  -- switches it or why it is left alone.  A report names it with its
+  -- schema where there is one.
+  FOR SELECT fn_schema, fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return FROM declarations(:has_schemas)
+        INTO fn_schema, fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return DO
   BEGIN
+    -- Named with its schema where there is one ("APP"."IF_NN"); a statement
+    -- cannot name it where a part cannot be written (NULL).
+    fn_label = fn_name;
+    fn_target = quoted(fn_name, db_dialect);
+    IF (fn_schema IS NOT NULL) THEN
+    BEGIN
+      fn_label = quoted(fn_schema, 3) || '.' || quoted(fn_name, 3);
+      fn_target = quoted(fn_schema, db_dialect) || '.' || fn_target;
+    END
     fn_reason = NULL;
     fn_arguments = '';
     fn_nulls = '';
@@ -247,7 +343,7 @@ BEGIN
 
     IF (fn_engine = 'UDR' AND fn_entry STARTING WITH 'morvane_udr!') THEN
     BEGIN
-      report = '-- already on the UDR module: ' || fn_name;
+      report = '-- already on the UDR module: ' || fn_label;
       FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
       CONTINUE;
     END
@@ -261,11 +357,11 @@ BEGIN
       fn_reason = 'entry point ' || fn_entry || ' is none of the nine';
     ELSE IF (fn_return <> 0) THEN
       fn_reason = 'it returns through RETURNS PARAMETER ' || fn_return;
-    ELSE IF (quoted(fn_name, db_dialect) IS NULL) THEN
+    ELSE IF (fn_target IS NULL) THEN
       fn_reason = 'its name needs quotes, which a dialect 1 database cannot read';
-    ELSE IF (has_control(fn_name)) THEN
+    ELSE IF (has_control(fn_name) OR has_control(COALESCE(fn_schema, ''))) THEN
       fn_reason = 'its name holds a control character, which a line of the plan cannot hold';
-    ELSE IF (CHAR_LENGTH(quoted(fn_name, db_dialect)) > TOKEN_CHARACTERS) THEN
+    ELSE IF (CHAR_LENGTH(fn_target) > TOKEN_CHARACTERS) THEN
       fn_reason = 'its name, quoted, is longer than a row of the plan';
 
     -- Each argument: the SQL type of the same length and character set,
@@ -273,12 +369,8 @@ BEGIN
     -- reason found stands.
     IF (fn_reason IS NULL) THEN
     BEGIN
-      FOR SELECT a.RDB$ARGUMENT_POSITION, a.RDB$MECHANISM, a.RDB$FIELD_TYPE, a.RDB$FIELD_LENGTH,
-                 TRIM(c.RDB$CHARACTER_SET_NAME), COALESCE(c.RDB$BYTES_PER_CHARACTER, 1)
-            FROM RDB$FUNCTION_ARGUMENTS a
-            LEFT JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = a.RDB$CHARACTER_SET_ID
-            WHERE a.RDB$FUNCTION_NAME = :fn_name AND a.RDB$PACKAGE_NAME IS NULL
-            ORDER BY a.RDB$ARGUMENT_POSITION
+      FOR SELECT arg_position, arg_mechanism, arg_type, arg_length, arg_charset, arg_bytes
+            FROM arguments(:fn_schema, :fn_name)
             INTO arg_position, arg_mechanism, arg_type, arg_length, arg_charset, arg_bytes DO
       BEGIN
         arg_what = IIF(arg_position = 0, 'its result', 'argument ' || arg_position);
@@ -335,18 +427,38 @@ BEGIN
 
     IF (fn_reason IS NOT NULL) THEN
     BEGIN
-      report = '-- left alone: ' || fn_name || ': ' || fn_reason;
+      report = '-- left alone: ' || fn_label || ': ' || fn_reason;
       FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+      -- Left legacy on an engine that dies in a legacy call, a declaration
+      -- that something uses would kill the server at its next call, or at
+      -- a restore that builds an index through it: one of this module
+      -- stops the switch; one of another module, which is not the
+      -- switch's to replace, is named.
+      fn_users = IIF(legacy_kills, use_count(fn_schema, fn_name), 0);
+      IF (fn_users > 0 AND module_file(fn_module) NOT IN ('morvane', 'morvane.so', 'morvane.dll')) THEN
+      BEGIN
+        report = '-- warning: ' || fn_label || ' stays legacy and is used by ' || fn_users || ' object(s): ' ||
+                 'on this engine its next call kills the server';
+        FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+      END
+      ELSE IF (fn_users > 0) THEN
+      BEGIN
+        report = '-- cannot be left legacy: ' || fn_label || ' is used by ' || fn_users || ' object(s), and ' ||
+                 'this engine dies in any call of a legacy function; drop what uses it, or declare it ' ||
+                 'as udr_declare.sql declares the nine, then run the switch again';
+        FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+        stranded = stranded + 1;
+      END
       CONTINUE;
     END
     IF (fn_notes <> '') THEN
     BEGIN
-      report = '-- ' || fn_name || ': ' || fn_notes;
+      report = '-- ' || fn_label || ': ' || fn_notes;
       FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
     END
     -- The letters after legacy: say, argument by argument, whether it was
     -- declared with the NULL keyword (N) or without (V).
-    statement_text = 'ALTER FUNCTION ' || quoted(fn_name, db_dialect) || ' (' || fn_arguments || ') RETURNS ' ||
+    statement_text = 'ALTER FUNCTION ' || fn_target || ' (' || fn_arguments || ') RETURNS ' ||
                      fn_returns || ' EXTERNAL NAME ''morvane_udr!' || fn_entry || '!legacy:' || fn_nulls ||
                      ''' ENGINE UDR';
     FOR SELECT part FROM folded(:statement_text || ';') INTO report_row DO SUSPEND;
@@ -366,6 +478,19 @@ BEGIN
   BEGIN
     report = '-- nothing to switch: no legacy declaration of the nine names the morvane module';
     FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+  END
+
+  IF (stranded > 0) THEN
+  BEGIN
+    report = '-- refused: ';
+    IF (rehearsal) THEN
+      report = '-- would refuse: ';
+    report = report || stranded || ' declaration(s) of the morvane module would stay legacy and in use ' ||
+             '(see above): on this engine their next call, or a restore that builds an index ' ||
+             'through them, kills the server';
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+    IF (NOT rehearsal) THEN
+      report = RDB$GET_CONTEXT('SYSTEM', 'the switch stopped (see above): nothing was changed');
   END
 
   -- Statements another connection has compiled would go on with the old
@@ -388,6 +513,16 @@ BEGIN
 
   IF (rehearsal) THEN
   BEGIN
+    -- A refusal that no later run can pass ends the plan in a rollback,
+    -- so that the saved plan changes nothing either.
+    IF (stranded > 0) THEN
+    BEGIN
+      report_row = 'ROLLBACK;';
+      SUSPEND;
+      report_row = 'EXIT;';
+      SUSPEND;
+      EXIT;
+    END
     report_row = 'COMMIT;';
     SUSPEND;
     report_row = 'INPUT check_indexes.sql;';

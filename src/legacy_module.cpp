@@ -10,12 +10,15 @@
 //     or 5, never read or copied, so a null one is NULL; a numeric result
 //     is the double behind the chosen pointer, by value;
 //   - the argument not chosen is never read, nothing is ever written.
-// Each entry point matches its operator token once, in the C string's form,
-// and hands the relation to the family's comparator.
+// Each entry point is defined from its row of the table of functions.hpp by
+// one macro, which gives it its C types; it matches its operator token once,
+// in the C string's form, and hands the relation to the family's comparator.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "comparators.hpp"
+#include "functions.hpp"
 #include "morvane.h"
 #include "null_rules.hpp"
 #include "operators.hpp"
@@ -95,96 +98,117 @@ double ChooseNumber(bool holds, const double* then_value, const double* else_val
   return chosen != nullptr ? ReadDouble(chosen) : 0.0;
 }
 
+// How a value of each kind is passed: by pointer, and a numeric result by
+// value.
+template <Kind kind>
+struct Passed;
+template <>
+struct Passed<Kind::kString> {
+  using Argument = const char*;
+  using Result = const char*;
+};
+template <>
+struct Passed<Kind::kNumber> {
+  using Argument = const double*;
+  using Result = double;
+};
+template <>
+struct Passed<Kind::kTimestamp> {
+  using Argument = const ISC_TIMESTAMP*;
+  using Result = const ISC_TIMESTAMP*;
+};
+
+// One row of the table (functions.hpp) as a legacy function: its C types
+// and its body.
+template <std::size_t index>
+struct LegacyFunction {
+  static_assert(index < kFunctions.size(), "no function of that name in functions.hpp");
+  static constexpr Kind kOperand = kFunctions[index].operand;
+  static constexpr Kind kResult = kFunctions[index].result;
+  using Operand = typename Passed<kOperand>::Argument;
+  using Value = typename Passed<kResult>::Argument;
+  using Result = typename Passed<kResult>::Result;
+
+  static Result Call(Operand left, const char* op, Operand right, Value then_value,
+                     Value else_value) noexcept {
+    bool holds = false;
+    if constexpr (kOperand == Kind::kString) {
+      holds = StringCondition(left, op, right);
+    } else if constexpr (kOperand == Kind::kNumber) {
+      holds = NumberCondition(left, op, right);
+    } else {
+      holds = TimestampCondition(left, op, right);
+    }
+    if constexpr (kResult == Kind::kNumber) {
+      return ChooseNumber(holds, then_value, else_value);
+    } else {
+      return Choose(holds, then_value, else_value);
+    }
+  }
+};
+
 }  // namespace
 }  // namespace morvane
 
-using morvane::Choose;
-using morvane::ChooseNumber;
-using morvane::NumberCondition;
-using morvane::StringCondition;
-using morvane::TimestampCondition;
+// Defines the exported entry point NAME from its row of the table.  The
+// definition must agree with morvane.h's declaration of NAME, or the two C
+// functions of one name fail to compile.
+#define MORVANE_LEGACY_FUNCTION(NAME)                                                          \
+  MORVANE_API morvane::LegacyFunction<morvane::IndexOf(#NAME)>::Result MORVANE_CALL NAME(      \
+      morvane::LegacyFunction<morvane::IndexOf(#NAME)>::Operand left, const char* op,          \
+      morvane::LegacyFunction<morvane::IndexOf(#NAME)>::Operand right,                         \
+      morvane::LegacyFunction<morvane::IndexOf(#NAME)>::Value then_value,                      \
+      morvane::LegacyFunction<morvane::IndexOf(#NAME)>::Value else_value) {                    \
+    return morvane::LegacyFunction<morvane::IndexOf(#NAME)>::Call(left, op, right, then_value, \
+                                                                  else_value);                 \
+  }
 
 extern "C" {
 
 // DECLARE EXTERNAL FUNCTION IF_SS
 //   CSTRING(8191) NULL, CSTRING(255) NULL, CSTRING(8191) NULL, CSTRING(8191) NULL, CSTRING(8191)
 //   NULL RETURNS CSTRING(8191) ENTRY_POINT 'IF_SS' MODULE_NAME 'morvane';
-MORVANE_API const char* MORVANE_CALL IF_SS(const char* left, const char* op, const char* right,
-                                           const char* then_value, const char* else_value) {
-  return Choose(StringCondition(left, op, right), then_value, else_value);
-}
+MORVANE_LEGACY_FUNCTION(IF_SS)
 
 // DECLARE EXTERNAL FUNCTION IF_SN
 //   CSTRING(8191) NULL, CSTRING(255) NULL, CSTRING(8191) NULL, DOUBLE PRECISION NULL, DOUBLE
 //   PRECISION NULL RETURNS DOUBLE PRECISION BY VALUE ENTRY_POINT 'IF_SN' MODULE_NAME 'morvane';
-MORVANE_API double MORVANE_CALL IF_SN(const char* left, const char* op, const char* right,
-                                      const double* then_value, const double* else_value) {
-  return ChooseNumber(StringCondition(left, op, right), then_value, else_value);
-}
+MORVANE_LEGACY_FUNCTION(IF_SN)
 
 // DECLARE EXTERNAL FUNCTION IF_ST
 //   CSTRING(8191) NULL, CSTRING(255) NULL, CSTRING(8191) NULL, TIMESTAMP NULL, TIMESTAMP NULL
 //   RETURNS TIMESTAMP ENTRY_POINT 'IF_ST' MODULE_NAME 'morvane';
-MORVANE_API const ISC_TIMESTAMP* MORVANE_CALL IF_ST(const char* left, const char* op,
-                                                    const char* right,
-                                                    const ISC_TIMESTAMP* then_value,
-                                                    const ISC_TIMESTAMP* else_value) {
-  return Choose(StringCondition(left, op, right), then_value, else_value);
-}
+MORVANE_LEGACY_FUNCTION(IF_ST)
 
 // DECLARE EXTERNAL FUNCTION IF_NS
 //   DOUBLE PRECISION NULL, CSTRING(255) NULL, DOUBLE PRECISION NULL, CSTRING(8191) NULL,
 //   CSTRING(8191) NULL RETURNS CSTRING(8191) ENTRY_POINT 'IF_NS' MODULE_NAME 'morvane';
-MORVANE_API const char* MORVANE_CALL IF_NS(const double* left, const char* op, const double* right,
-                                           const char* then_value, const char* else_value) {
-  return Choose(NumberCondition(left, op, right), then_value, else_value);
-}
+MORVANE_LEGACY_FUNCTION(IF_NS)
 
 // DECLARE EXTERNAL FUNCTION IF_NN
 //   DOUBLE PRECISION NULL, CSTRING(255) NULL, DOUBLE PRECISION NULL, DOUBLE PRECISION NULL,
 //   DOUBLE PRECISION NULL RETURNS DOUBLE PRECISION BY VALUE ENTRY_POINT 'IF_NN' MODULE_NAME
 //   'morvane';
-MORVANE_API double MORVANE_CALL IF_NN(const double* left, const char* op, const double* right,
-                                      const double* then_value, const double* else_value) {
-  return ChooseNumber(NumberCondition(left, op, right), then_value, else_value);
-}
+MORVANE_LEGACY_FUNCTION(IF_NN)
 
 // DECLARE EXTERNAL FUNCTION IF_NT
 //   DOUBLE PRECISION NULL, CSTRING(255) NULL, DOUBLE PRECISION NULL, TIMESTAMP NULL, TIMESTAMP NULL
 //   RETURNS TIMESTAMP ENTRY_POINT 'IF_NT' MODULE_NAME 'morvane';
-MORVANE_API const ISC_TIMESTAMP* MORVANE_CALL IF_NT(const double* left, const char* op,
-                                                    const double* right,
-                                                    const ISC_TIMESTAMP* then_value,
-                                                    const ISC_TIMESTAMP* else_value) {
-  return Choose(NumberCondition(left, op, right), then_value, else_value);
-}
+MORVANE_LEGACY_FUNCTION(IF_NT)
 
 // DECLARE EXTERNAL FUNCTION IF_TS
 //   TIMESTAMP NULL, CSTRING(255) NULL, TIMESTAMP NULL, CSTRING(8191) NULL, CSTRING(8191) NULL
 //   RETURNS CSTRING(8191) ENTRY_POINT 'IF_TS' MODULE_NAME 'morvane';
-MORVANE_API const char* MORVANE_CALL IF_TS(const ISC_TIMESTAMP* left, const char* op,
-                                           const ISC_TIMESTAMP* right, const char* then_value,
-                                           const char* else_value) {
-  return Choose(TimestampCondition(left, op, right), then_value, else_value);
-}
+MORVANE_LEGACY_FUNCTION(IF_TS)
 
 // DECLARE EXTERNAL FUNCTION IF_TN
 //   TIMESTAMP NULL, CSTRING(255) NULL, TIMESTAMP NULL, DOUBLE PRECISION NULL, DOUBLE PRECISION NULL
 //   RETURNS DOUBLE PRECISION BY VALUE ENTRY_POINT 'IF_TN' MODULE_NAME 'morvane';
-MORVANE_API double MORVANE_CALL IF_TN(const ISC_TIMESTAMP* left, const char* op,
-                                      const ISC_TIMESTAMP* right, const double* then_value,
-                                      const double* else_value) {
-  return ChooseNumber(TimestampCondition(left, op, right), then_value, else_value);
-}
+MORVANE_LEGACY_FUNCTION(IF_TN)
 
 // DECLARE EXTERNAL FUNCTION IF_TT
 //   TIMESTAMP NULL, CSTRING(255) NULL, TIMESTAMP NULL, TIMESTAMP NULL, TIMESTAMP NULL
 //   RETURNS TIMESTAMP ENTRY_POINT 'IF_TT' MODULE_NAME 'morvane';
-MORVANE_API const ISC_TIMESTAMP* MORVANE_CALL IF_TT(const ISC_TIMESTAMP* left, const char* op,
-                                                    const ISC_TIMESTAMP* right,
-                                                    const ISC_TIMESTAMP* then_value,
-                                                    const ISC_TIMESTAMP* else_value) {
-  return Choose(TimestampCondition(left, op, right), then_value, else_value);
-}
+MORVANE_LEGACY_FUNCTION(IF_TT)
 
 }  // extern "C"

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "functions.hpp"
 #include "null_rules.hpp"
 
 namespace morvane::udr {
@@ -75,13 +76,8 @@ struct Frame {
   bool legacy = false;
 };
 
-// What a function is: its SQL name, the kind it compares and the kind it
-// returns.
-struct Signature {
-  const char* name;
-  Kind operand;
-  Kind result;
-};
+// What a function is: its row of the table of the nine (functions.hpp).
+using ::morvane::Signature;
 
 // The text of an error, in a buffer of its own: nothing here allocates.
 class ErrorText {

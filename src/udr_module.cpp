@@ -19,8 +19,10 @@
 #include <iberror.h>
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "udr_message.hpp"
 
@@ -129,11 +131,22 @@ class Function final
   const ErrorText name_;  // the function's SQL name, for errors
 };
 
+// One function's instance, made for a declaration that was read.
+using MakeFunction = Firebird::IExternalFunction* (*)(const Frame& frame, const ErrorText& error,
+                                                      const ErrorText& name);
+
 template <Kind operand, Kind result>
-class Factory final
-    : public Firebird::IUdrFunctionFactoryImpl<Factory<operand, result>, ThrowStatusWrapper> {
+Firebird::IExternalFunction* Make(const Frame& frame, const ErrorText& error,
+                                  const ErrorText& name) {
+  // The engine owns the instance and disposes of it.
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
+  return new Function<operand, result>(frame, error, name);
+}
+
+class Factory final : public Firebird::IUdrFunctionFactoryImpl<Factory, ThrowStatusWrapper> {
  public:
-  explicit Factory(const char* name) noexcept : signature_{name, operand, result} {}
+  Factory(const Signature& signature, MakeFunction make) noexcept
+      : signature_(signature), make_(make) {}
 
   [[nodiscard]] const char* name() const { return signature_.name; }
 
@@ -164,40 +177,34 @@ class Factory final
     } catch (const FbException&) {
       error << "morvane_udr: " << signature_.name << " could not read its declaration";
     }
-    // The engine owns the instance and disposes of it.
-    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
-    return new Function<operand, result>(frame, error, sql_name);
+    return make_(frame, error, sql_name);
   }
 
  private:
   const Signature signature_;
+  const MakeFunction make_;
 };
 
-constexpr Kind S = Kind::kString;
-constexpr Kind N = Kind::kNumber;
-constexpr Kind T = Kind::kTimestamp;
+// A factory for each row of the table of functions.hpp, in its order.
+template <std::size_t... index>
+std::array<Factory, kFunctions.size()> MakeFactories(
+    std::index_sequence<index...> /*rows*/) noexcept {
+  return {
+      Factory(kFunctions[index], &Make<kFunctions[index].operand, kFunctions[index].result>)...};
+}
 
 // The engine calls the factories for as long as the module is loaded.
-// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
-Factory<S, S> if_ss("IF_SS");
-Factory<S, N> if_sn("IF_SN");
-Factory<S, T> if_st("IF_ST");
-Factory<N, S> if_ns("IF_NS");
-Factory<N, N> if_nn("IF_NN");
-Factory<N, T> if_nt("IF_NT");
-Factory<T, S> if_ts("IF_TS");
-Factory<T, N> if_tn("IF_TN");
-Factory<T, T> if_tt("IF_TT");
-// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+std::array<Factory, kFunctions.size()> factories =
+    MakeFactories(std::make_index_sequence<kFunctions.size()>{});
 
 // Registers each factory with the engine, up to the first error, which
 // stays in the status.
-template <typename... Factories>
-void Register(Firebird::CheckStatusWrapper* status, Firebird::IUdrPlugin* plugin,
-              Factories&... factories) {
-  ((plugin->registerFunction(status, factories.name(), &factories),
-    (status->getState() & Firebird::IStatus::STATE_ERRORS) == 0) &&
-   ...);
+void Register(Firebird::CheckStatusWrapper* status, Firebird::IUdrPlugin* plugin) {
+  for (Factory& factory : factories) {
+    plugin->registerFunction(status, factory.name(), &factory);
+    if ((status->getState() & Firebird::IStatus::STATE_ERRORS) != 0) return;
+  }
 }
 
 // The engine gets the address of the module's own flag, and the module
@@ -233,6 +240,6 @@ extern "C" FB_DLL_EXPORT FB_BOOLEAN* FB_UDR_PLUGIN_ENTRY_POINT(Firebird::IStatus
                                                                Firebird::IUdrPlugin* plugin) {
   using namespace morvane::udr;
   Firebird::CheckStatusWrapper wrapper(status);
-  Register(&wrapper, plugin, if_ss, if_sn, if_st, if_ns, if_nn, if_nt, if_ts, if_tn, if_tt);
+  Register(&wrapper, plugin);
   return unload_flags.Exchange(their_unload_flag);
 }

@@ -45,7 +45,7 @@ Messages Declare(Kind operand, Kind result, std::string_view entry = "morvane_ud
 std::string Refusal(const Messages& messages, Kind operand, Kind result) {
   udr::Frame frame;
   udr::ErrorText error;
-  const bool read = udr::ReadFrame(messages.declaration, {"F", operand, result}, frame, error);
+  const bool read = udr::ReadFrame(messages.declaration, {"F", 0, operand, result}, frame, error);
   return read ? "" : error.c_str();
 }
 
@@ -118,7 +118,7 @@ template <Kind operand, Kind result>
 Result CallWith(const Messages& messages, const std::vector<Argument>& arguments) {
   udr::Frame frame;
   udr::ErrorText error;
-  EXPECT_TRUE(udr::ReadFrame(messages.declaration, {"F", operand, result}, frame, error))
+  EXPECT_TRUE(udr::ReadFrame(messages.declaration, {"F", 0, operand, result}, frame, error))
       << error.c_str();
   MessageBytes in(messages.in_size);
   for (unsigned i = 0; i < 5; ++i) {
@@ -235,7 +235,7 @@ TEST(UdrCall, ReadsNoMoreThanTheDeclarationHolds) {
   udr::Frame frame;
   udr::ErrorText error;
   ASSERT_TRUE(
-      udr::ReadFrame(messages.declaration, {"F", Kind::kString, Kind::kString}, frame, error));
+      udr::ReadFrame(messages.declaration, {"F", 0, Kind::kString, Kind::kString}, frame, error));
   MessageBytes in(messages.in_size);
   const auto& d = messages.declaration.in;
   in.Text(d[0], "abcd");
@@ -293,7 +293,7 @@ TEST(UdrCall, AResultTakesUpToItsDeclaredWidthAndRefusesMore) {
     udr::Frame frame;
     udr::ErrorText error;
     ASSERT_TRUE(
-        udr::ReadFrame(messages.declaration, {"F", Kind::kString, Kind::kString}, frame, error));
+        udr::ReadFrame(messages.declaration, {"F", 0, Kind::kString, Kind::kString}, frame, error));
     for (unsigned length : {width, width + 1}) {
       MessageBytes in(messages.in_size);
       const auto& d = messages.declaration.in;
@@ -321,7 +321,7 @@ TEST(UdrCall, ANumberThatIsNotFiniteIsRefusedWhenChosenOnly) {
   udr::Frame frame;
   udr::ErrorText error;
   ASSERT_TRUE(
-      udr::ReadFrame(messages.declaration, {"F", Kind::kNumber, Kind::kNumber}, frame, error));
+      udr::ReadFrame(messages.declaration, {"F", 0, Kind::kNumber, Kind::kNumber}, frame, error));
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     double chosen;

@@ -137,7 +137,7 @@ void CheckUdr(const UdrCase& c) {
                           of(result, c.width), entry);
   udr::Frame frame;
   udr::ErrorText error;
-  if (!udr::ReadFrame(messages.declaration, {"IF", operand, result}, frame, error)) {
+  if (!udr::ReadFrame(messages.declaration, {"IF", 0, operand, result}, frame, error)) {
     Fail(error.c_str());
   }
   const auto& d = messages.declaration.in;

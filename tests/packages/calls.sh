@@ -1,13 +1,13 @@
 # calls.sh - sourced by the package tests: call_both_modules ISQL URL_PREFIX
-# SQL_DIR makes a database for each module at URL_PREFIX<module>.fdb (over
-# a running server, or a path for the embedded engine), declares the
-# functions with that module's script from SQL_DIR, and checks the answers
-# of all nine (calls_answer).  Returns non-zero
-# when either module answers otherwise.
+# SQL_DIR [MODULES] makes a database for each module (legacy and udr, or
+# those MODULES names) at URL_PREFIX<module>.fdb (over a running server,
+# or a path for the embedded engine), declares the functions with that
+# module's script from SQL_DIR, and checks the answers of all nine
+# (calls_answer).  Returns non-zero when a module answers otherwise.
 call_both_modules() {
-  local isql=$1 prefix=$2 sql_dir=$3 module script database status=0 logs
+  local isql=$1 prefix=$2 sql_dir=$3 modules=${4:-legacy udr} module script database status=0 logs
   logs=$(mktemp -d)
-  for module in legacy udr; do
+  for module in $modules; do
     script=$sql_dir/declare.sql
     [ $module = udr ] && script=$sql_dir/udr_declare.sql
     database="$prefix$module.fdb"

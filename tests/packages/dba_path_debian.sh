@@ -32,7 +32,8 @@ doc_block() {  # doc_block FILE NAME: the lines of the code block after the mark
   lines=$(awk -v mark="<!-- dba path: $2 -->" '
     index($0, mark) { found = 1; next }
     found && /^ *```/ { if (inside) exit; inside = 1; next }
-    inside { sub(/^ +/, ""); print }' "$1" | sed -E "s|firebird/[0-9]+\.[0-9]+/|firebird/$version/|g")
+    inside { sub(/^ +/, ""); print }' "$1" |
+    sed -E "s|firebird/[0-9]+\.[0-9]+/|firebird/$version/|g; s|localhost:|$address:|g")
   [ -n "$lines" ] || { echo "$(basename "$1") has no code block after <!-- dba path: $2 -->" >&2; return 1; }
   echo "$lines"
 }
@@ -60,14 +61,26 @@ udf_line=$(grep -m1 -E '^UdfAccess = ' "$docs/README.md")
 cat /tmp/firebird.conf >"$conf"
 echo "== Debian's Firebird $version server, its firebird.conf as shipped but for '$udf_line'"
 grep -E '^[[:space:]]*(RemoteBindAddress|RemoteServicePort|include)' "$conf" | sed 's/^/  firebird.conf: /' || true
+# The port the server's own settings give: firebird.conf, or the file it
+# includes (Debian 13's 3.0 takes 3051, beside 4.0 on 3050); Firebird takes
+# the first value it reads.
+port=$(cat "$conf" /etc/firebird/"$version"/service-port.conf 2>/dev/null |
+  sed -nE 's/^[[:space:]]*RemoteServicePort[[:space:]]*=[[:space:]]*([0-9]+).*/\1/p' | sed -n 1p)
+port=${port:-3050}
+# The address the documents write, as the README says for that port.
+address=localhost
+[ "$port" = 3050 ] || address=localhost/$port
+# Debian 13's tools are one wrapper that runs the newest installed
+# version's unless this names one, as the README says to set it.
+export FIREBIRD_VERSION=$version
 trap '/etc/init.d/firebird$version stop >/dev/null 2>&1 || true' EXIT
 /etc/init.d/firebird"$version" start
 for _ in $(seq 1 150); do
-  [ -z "$(ss -Hltn 'sport = :3050')" ] || break
+  [ -z "$(ss -Hltn "sport = :$port")" ] || break
   sleep 0.2
 done
-listening=$(ss -Hltn 'sport = :3050' | awk '{print $4}' | paste -sd ' ')
-[ -n "$listening" ] || { fail "the server did not listen on port 3050 within 30 s"; exit 1; }
+listening=$(ss -Hltn "sport = :$port" | awk '{print $4}' | paste -sd ' ')
+[ -n "$listening" ] || { fail "the server did not listen on port $port within 30 s"; exit 1; }
 echo "server: as the user $(stat -c %U "/proc/$(pidof -s firebird)"), listening on $listening"
 
 work=$(mktemp -d)
@@ -79,18 +92,18 @@ echo "== the README: SYSDBA's login, a first database, each module declared"
 declare_block=$(doc_block "$docs/README.md" declare)
 run_lines "$(grep -v '/declare\.sql' <<<"$declare_block" | sed 's|/database\.fdb|/udr.fdb|g')" || exit 1
 run_lines "$(grep -v '/udr_declare\.sql' <<<"$declare_block" | sed 's|/database\.fdb|/old.fdb|g')" || exit 1
-calls_answer isql-fb "localhost:$data/udr.fdb" "udr module" || status=1
+calls_answer isql-fb "$address:$data/udr.fdb" "udr module" || status=1
 # Why the documents say localhost: where the server listens on [::1]
 # alone, 127.0.0.1 finds no server.
 if [[ "$listening" != *127.0.0.1* ]]; then
-  refusal=$(query "127.0.0.1:$data/udr.fdb" "SELECT 1 FROM RDB\$DATABASE;")
+  refusal=$(query "127.0.0.1${address#localhost}:$data/udr.fdb" "SELECT 1 FROM RDB\$DATABASE;")
   grep -q "Unable to complete network request" <<<"$refusal" || fail "127.0.0.1: was not refused: $refusal"
-  echo "127.0.0.1:$data/udr.fdb: $(grep -m1 Unable <<<"$refusal")"
+  echo "127.0.0.1${address#localhost}:$data/udr.fdb: $(grep -m1 Unable <<<"$refusal")"
 fi
-calls_answer isql-fb "localhost:$data/old.fdb" "legacy module" || status=1
+calls_answer isql-fb "$address:$data/old.fdb" "legacy module" || status=1
 
 echo "== REFERENCE.md: an old database onto the UDR module, through the server"
-isql-fb -q -b "localhost:$data/old.fdb" <<'SQL'
+isql-fb -q -b "$address:$data/old.fdb" <<'SQL'
 CREATE TABLE amounts (id INTEGER NOT NULL PRIMARY KEY, n DOUBLE PRECISION);
 CREATE UNIQUE INDEX amounts_size ON amounts COMPUTED BY (IF_NN(n, '<', 0, -n, n));
 INSERT INTO amounts VALUES (1, 1);
@@ -108,12 +121,12 @@ if ! grep -q Attributes <<<"$attributes" || grep -qE 'shutdown|maintenance' <<<"
   fail "fbstat -h does not show the restored database online: $attributes"
 fi
 switch=$(grep -E '^isql-fb .*/(rehearse_switch_to_udr|switch_to_udr)\.sql /path/to/database\.fdb$' "$docs/README.md" |
-  sed "s|/path/to/database\.fdb|localhost:$data/database.fdb|")
+  sed "s|/path/to/database\.fdb|$address:$data/database.fdb|")
 [ "$(wc -l <<<"$switch")" -eq 2 ] || fail "the README's rehearsal and switch commands were not found: $switch"
 run_lines "$switch" || exit 1
 run_lines "$(doc_block "$docs/REFERENCE.md" activate)" || exit 1
 
-database=localhost:$data/database.fdb
+database=$address:$data/database.fdb
 inactive=$(query "$database" "SELECT 'inactive ' || COUNT(*) FROM RDB\$INDICES WHERE RDB\$INDEX_INACTIVE <> 0;")
 udr=$(query "$database" "SELECT 'udr ' || COUNT(*) FROM RDB\$FUNCTIONS WHERE RDB\$ENGINE_NAME = 'UDR' AND RDB\$FUNCTION_NAME STARTING 'IF_';")
 plan=$(query "$database" "SET PLAN; SELECT id FROM amounts WHERE IF_NN(n, '<', 0, -n, n) = 2;")

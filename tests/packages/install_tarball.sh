@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# install_tarball.sh TARBALL - runs inside a root where Firebird 5.0 was
-# installed into /opt/firebird by its own installer, in a network namespace
+# install_tarball.sh TARBALL - runs inside a root where Firebird 5.0 or 6.0
+# was installed into /opt/firebird by its own installer, in a network namespace
 # of its own: installs TARBALL with its install.sh (which refuses what is no
 # server folder, an empty name, and a server folder where a module cannot
 # go, leaving it as it was; and takes no folder a CDPATH names),
@@ -8,7 +8,8 @@
 # the installer's SYSDBA password), allows the legacy module with the line
 # install.sh prints and restarts it, declares the functions with the
 # tarball's scripts over TCP and calls all nine through each module; then
-# the DBA's path of INSTALL.txt (dba_path.sh), and uninstalls.
+# the DBA's path of INSTALL.txt (dba_path.sh), and uninstalls.  On an
+# engine marked udr-only (6.0) only the UDR module is called (see below).
 set -euo pipefail
 unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
@@ -84,21 +85,42 @@ export ISC_USER ISC_PASSWORD
 # shellcheck source=tarball_server.sh
 . "$here/tarball_server.sh"
 server start
-line=$(grep -E '^  UdfAccess = ' "$work/install.log" | sed 's/^ *//')
-# What the DBA does with the line: first in firebird.conf, then restart.
-{ echo "$line"; cat "$root/firebird.conf"; } >"$work/firebird.conf"
-cat "$work/firebird.conf" >"$root/firebird.conf"
-server restart
+# On an engine that dies in any call of a legacy function (FIREBIRD_UDR_ONLY),
+# legacy functions stay off and only the UDR module is called; declare.sql
+# must refuse there, and the DBA's path, which calls the legacy module, is
+# not followed.
+if [ -z "${FIREBIRD_UDR_ONLY:-}" ]; then
+  line=$(grep -E '^  UdfAccess = ' "$work/install.log" | sed 's/^ *//')
+  # What the DBA does with the line: first in firebird.conf, then restart.
+  { echo "$line"; cat "$root/firebird.conf"; } >"$work/firebird.conf"
+  cat "$work/firebird.conf" >"$root/firebird.conf"
+  server restart
+fi
 echo "server: the installer's, as user $(ps -o user= -C firebird | sort -u | paste -sd ' '), on port 3050 of its own network namespace, reached as localhost"
 
 install -d -o firebird -g firebird "$work/data"
 # shellcheck source=calls.sh
 . "$here/calls.sh"
 status=0
-call_both_modules "$root/bin/isql" "localhost:$work/data/" "$package/sql" || status=1
+if [ -z "${FIREBIRD_UDR_ONLY:-}" ]; then
+  call_both_modules "$root/bin/isql" "localhost:$work/data/" "$package/sql" || status=1
+else
+  grep -q "dies in any call of a legacy external function" "$work/install.log" && ! grep -q "UdfAccess = " "$work/install.log" ||
+    { cat "$work/install.log"; echo "install.sh did not say that this engine takes the UDR module only"; status=1; }
+  call_both_modules "$root/bin/isql" "localhost:$work/data/" "$package/sql" udr || status=1
+  echo "CREATE DATABASE 'localhost:$work/data/legacy.fdb'; COMMIT;" | "$root/bin/isql" -q
+  if "$root/bin/isql" -q -b -i "$package/sql/declare.sql" "localhost:$work/data/legacy.fdb" >"$work/declare.log" 2>&1 ||
+     ! grep -q "^refused: this engine dies in any legacy function call" "$work/declare.log"; then
+    cat "$work/declare.log"
+    echo "declare.sql did not refuse on this engine"
+    status=1
+  else
+    echo "declare.sql refuses on this engine: $(grep -m1 '^refused' "$work/declare.log" | sed 's/ *$//')"
+  fi
+fi
 call_udr_errors "$root/bin/isql" "localhost:$work/data/udr.fdb" || status=1
 
-"$here/dba_path.sh" "$package" "$work" || status=1
+[ -n "${FIREBIRD_UDR_ONLY:-}" ] || "$here/dba_path.sh" "$package" "$work" || status=1
 
 server stop
 echo "== $(basename "$package")/install.sh --uninstall"

@@ -17,7 +17,9 @@
 # Legacy functions stay on, so that whichever declaration is left, rows go
 # on being inserted through the indexes.  After each: a row with a key the
 # UNIQUE index holds is refused, both indexes answer through a plan that
-# names them, gfix -v -full reports nothing, the answers of both index
+# names them, gfix -v -full reports nothing that a sweep does not clear
+# (what it reports is shown with
+# the server log's lines of that validation), the answers of both index
 # expressions for every row are the ones from before, and switch_to_udr.sql
 # run again exits 0 with both indexes agreeing with the UDR module.
 set -euo pipefail
@@ -28,6 +30,7 @@ rows=${ROWS:-100000}
 server=${FIREBIRD_SERVER:-/usr/sbin/firebird}
 . "$here/../server.sh"
 
+engine=$(isql-fb -z 2>/dev/null | grep -oE '[VT][0-9]+\.[0-9]+' | sed -n 1p | tr -d VT)
 scratch=$(mktemp -d)
 other_pid=
 cleanup() {
@@ -105,10 +108,79 @@ SQL
   )
   [ "$(grep -o "found [0-9]*" <<<"$out" | tr '\n' ' ')" = "found 1 found $inside " ] ||
     fail "$name: the indexes do not answer through their plans: $out"
-  out=$(gfix -v -full -user SYSDBA "$(remote "$name")" 2>&1 || true)
-  [ -z "$out" ] || fail "$name: gfix -v -full reports: $out"
+  validated "$name"
   [ "$(answers "$name")" = "$before" ] || fail "$name: answers $(answers "$name"), not $before"
 }
+
+# gfix -v -full finds nothing that a sweep does not clear.  What it finds
+# is shown as it says it, then as the server log has it (which table,
+# index, page or record), each index also by its name.  Before 5.0 the
+# validation reports an index entry removed with a deleted record's
+# versions, on disk before that record's own page, as "missing entries
+# for record" until that record is collected (5.0 counts no such record),
+# and it repairs orphan and pointer pages a kill leaves as warnings; the
+# same findings come after a kill with no switch at all.  So there a
+# finding is followed by a sweep, which collects every record version no
+# transaction can see any more, and a validation: what is left then (an
+# index lacking a row that is there) fails.  On 5.0 and later only the
+# warnings of pages the validation repairs go that way; an error fails at
+# once.
+validated() {  # validated NAME
+  local out
+  out=$(gfix -v -full -user SYSDBA "$(remote "$1")" 2>&1 || true)
+  [ -n "$out" ] || return 0
+  echo "  $1: gfix -v -full reports:"
+  sed 's/^/    /' <<<"$out"
+  validation_log "$1" | sed 's/^/    server log: /'
+  if [ "${engine%%.*}" -ge 5 ] && grep -qi error <<<"$out"; then
+    fail "$1: gfix -v -full reports errors on Firebird $engine (above)"
+    return 0
+  fi
+  gfix -sweep -user SYSDBA "$(remote "$1")" 2>&1 | sed 's/^/    gfix -sweep: /' || true
+  out=$(gfix -v -full -user SYSDBA "$(remote "$1")" 2>&1 || true)
+  if [ -z "$out" ]; then
+    echo "  $1: after gfix -sweep, gfix -v -full reports nothing: what it found was awaiting collection"
+  else
+    fail "$1: after gfix -sweep, gfix -v -full still reports:"
+    sed 's/^/    /' <<<"$out"
+    validation_log "$1" | sed 's/^/    server log: /'
+  fi
+}
+
+# The server log's lines of the last validation of database NAME.
+validation_log() {  # validation_log NAME
+  local indexes
+  indexes=$(echo "SELECT 'index ' || TRIM(RDB\$RELATION_NAME) || ' ' || RDB\$INDEX_ID || ' ' || TRIM(RDB\$INDEX_NAME) FROM RDB\$INDICES;" |
+    isql "$(remote "$1")" 2>&1 | grep "^index " || true)
+  fbsvcmgr "127.0.0.1/$port:service_mgr" action_get_fb_log 2>&1 |
+    awk -v db="Database: $scratch/$1.fdb" -v indexes="$indexes" '
+      BEGIN {
+        RS = ""; FS = "\n"
+        n = split(indexes, rows, "\n")
+        for (i = 1; i <= n; i++) { split(rows[i], f, " "); name[f[2] " " f[3]] = f[4] }
+      }
+      {
+        where = $2; sub(/^[ \t]+/, "", where)
+        if (where != db) next
+        line = $3
+        for (i = 4; i <= NF; i++) line = line " " $i
+        sub(/^[ \t]+/, "", line)
+        if (line ~ /^Validation started/) k = 0
+        # "Index 2 ... in table RDB$FUNCTION_ARGUMENTS (15)": the index by
+        # its number in that table.
+        if (line ~ /Index [0-9]+ .* in table [^ ]+ \(/) {
+          id = line; sub(/^.*Index /, "", id); sub(/ .*/, "", id)
+          table = line; sub(/^.* in table /, "", table); sub(/ .*/, "", table)
+          if ((table " " id) in name) line = line " [index " name[table " " id] "]"
+        }
+        kept[++k] = line
+      }
+      END {
+        for (i = 1; i <= k; i++) print kept[i]
+        if (k == 0) print "(it holds no lines of this validation)"
+      }'
+}
+
 inside=$(echo "SELECT 'inside ' || COUNT(*) FROM big WHERE $plain = 'in' PLAN (big NATURAL);" |
   isql "$(remote pristine)" | grep -o "inside [0-9]*" | cut -d' ' -f2)
 
@@ -130,6 +202,13 @@ alone() {  # alone NAME
     sleep 0.5
   done
   fail "$1: another connection is still attached after 2 minutes"
+}
+
+# After an interruption: sound, then run again, then sound.
+verdict() {  # verdict NAME
+  sound "$1"
+  second_run "$1"
+  sound "$1"
 }
 
 second_run() {  # second_run NAME
@@ -159,9 +238,7 @@ point() {  # point NAME DELAY SIGNAL isql|server
   fi
   alone "$name"
   echo "== $whom $signal after $delay s: $(state "$name" "$scratch/$name.log")"
-  sound "$name"
-  second_run "$name"
-  sound "$name"
+  verdict "$name"
   rm -f "$scratch/$name.fdb"
 }
 
@@ -177,8 +254,11 @@ done
 
 # The engine killed in the COMMIT of the declarations: isql on the file
 # itself, with the engine in its own process, killed as soon as it prints
-# "-- committing:", a few milliseconds before that COMMIT ends.
-for delay in 0 0.004 0.008; do
+# "-- committing:", a few milliseconds before that COMMIT ends, or just
+# after, while the check's first reads collect the old declaration's rows.
+# COMMIT_KILLS (seconds after that line; default "0 0.004 0.008") sets the
+# delays, so that a run can kill at many moments there.
+for delay in ${COMMIT_KILLS:-0 0.004 0.008}; do
   name=engine_commit_$delay
   cp "$scratch/pristine.fdb" "$scratch/$name.fdb"
   stdbuf -oL isql-fb -q -user SYSDBA -i "$sql/switch_to_udr.sql" "$scratch/$name.fdb" >"$scratch/$name.log" 2>&1 &
@@ -188,9 +268,7 @@ for delay in 0 0.004 0.008; do
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   echo "== the engine killed $delay s after \"-- committing:\": $(state "$name" "$scratch/$name.log")"
-  sound "$name"
-  second_run "$name"
-  sound "$name"
+  verdict "$name"
   rm -f "$scratch/$name.fdb"
 done
 
@@ -220,9 +298,7 @@ isql -i "$sql/switch_to_udr.sql" "$(remote "$name")" >"$scratch/$name.log" 2>&1 
 other "DELETE FROM big WHERE id = -2;"
 other_close
 echo "== another connection holding an insert: $(state "$name" "$scratch/$name.log")"
-sound "$name"
-second_run "$name"
-sound "$name"
+verdict "$name"
 
 # Inserts that go on while the switch runs; each commits at once.
 name=writer_during
@@ -240,9 +316,7 @@ other_close
 wait "$pid" || true
 alone "$name"
 echo "== another connection inserting meanwhile: $(state "$name" "$scratch/$name.log")"
-sound "$name"
-second_run "$name"
-sound "$name"
+verdict "$name"
 
 [ "$status" = 0 ] && echo "every interruption left the indexes sound and the answers the same"
 exit $status

@@ -20,9 +20,9 @@
 # switch, which finds nothing and checks them again; and the check naming
 # an index whose keys the UDR module would not make.  answers.sql then runs
 # again and must print the same; the declarations left alone are unchanged
-# and still answer through the legacy module.  On Firebird 3.0 each
-# database is also backed up into OUTPUT_DIR/3.0; on 4.0 and 5.0 those
-# backups are restored with legacy functions off, switched, their indexes
+# and still answer through the legacy module.  Each database is also
+# backed up into OUTPUT_DIR/VERSION (schemas.sh restores them on 6.0); on
+# 4.0 and 5.0 the 3.0 backups are restored with legacy functions off, switched, their indexes
 # activated, and must answer as they did on 3.0.  Last, a database whose
 # ON CONNECT trigger calls a legacy function is switched through an
 # attachment that fires no database triggers, and names that could make a
@@ -206,9 +206,8 @@ for db in utf8:3 win1252:1; do
     exit 1
   fi
   left_alone "$database" >"$out/$name.left_alone.before"
-  if [ "$engine" = 3.0 ]; then
-    gbak -b -user SYSDBA "$database" "$out/$name.fbk"
-  fi
+  # Backed up on every engine, for the runs of later ones that restore it.
+  gbak -b -user SYSDBA "$database" "$out/$name.fbk"
 
   {
     report rehearse_switch_to_udr.sql "$database"
