@@ -1,0 +1,713 @@
+-- check_indexes.sql - checks, reading only, that every active index whose
+-- keys a function on the UDR module makes holds the keys the UDR module
+-- gives: every row must be found through the index by its value now.
+--
+--   isql-fb -user SYSDBA -i check_indexes.sql /path/to/database.fdb
+--
+-- switch_to_udr.sql runs it after its COMMIT; it may be run on its own at
+-- any time, from a connection in any character set, and changes nothing.
+-- An index is reached when its expression or (5.0) its condition calls a
+-- function of the UDR module (entry point morvane_udr!...), directly or
+-- through a computed column, a PSQL procedure, function, trigger or
+-- package, or a view, however many steps away.  Each is reported as one
+-- of: agrees (every row found), disagrees (rows not found: isql exits with
+-- an error), or not checked, with the reason, what was and was not
+-- verified, and the command that makes it anew.  An index that reaches a
+-- legacy declaration of the nine that is not switched is named, not read.
+-- The last line sums them up; a not checked index is no pass.
+--
+-- With the context variable USER_SESSION.MORVANE_SWITCH set to REHEARSAL
+-- (rehearse_switch_to_udr.sql sets it) it names the indexes it would check,
+-- those that reach the legacy declarations of the nine as well, and reads
+-- no table.
+SET BAIL ON;
+SET HEADING OFF;
+SET TERM ^ ;
+
+-- Each report line is one row, and rows longer than an 80-column terminal
+-- are folded: isql pads every row to the width of its column, so the column
+-- is no wider than a terminal, and a longer line goes on in rows of its own,
+-- indented by two blanks.  Names are held in UTF8 and every key in OCTETS,
+-- and each text that a name joins starts in UTF8, so that no name passes
+-- through the connection's character set on its way.
+EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
+  -- RDB$DEPENDENT_TYPE and RDB$DEPENDED_ON_TYPE:
+  DECLARE TABLE_OBJECT SMALLINT = 0;
+  DECLARE COMPUTED_COLUMN SMALLINT = 3;  -- the domain of its expression
+  DECLARE EXPRESSION_INDEX SMALLINT = 6;
+  DECLARE FUNCTION_OBJECT SMALLINT = 15;
+  DECLARE INDEX_CONDITION SMALLINT = 37;  -- 5.0: a partial index's WHERE
+  -- GDSCODEs the check tells apart.
+  DECLARE INDEX_UNUSED INTEGER = 335544642;  -- the plan names an index it cannot use
+  DECLARE TRANSLITERATION_FAILED INTEGER = 335544565;
+  DECLARE MALFORMED_STRING INTEGER = 335544849;
+  DECLARE VARCHAR_BYTES INTEGER = 32765;
+
+  DECLARE rehearsal BOOLEAN;
+  DECLARE db_dialect SMALLINT;
+  DECLARE db_charset VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE connection_charset VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE report VARCHAR(4000) CHARACTER SET UTF8;
+  DECLARE remake VARCHAR(300) CHARACTER SET UTF8;
+  -- The walk: its three passes (from the switched functions, from the
+  -- nine's legacy declarations not switched, from other legacy
+  -- functions), the objects reached so far (visited) and in the last step
+  -- (level), and what each pass reached: index names and, for the other
+  -- legacy functions, the computed columns as well, each after a zero byte.
+  DECLARE pass SMALLINT;
+  DECLARE roots_switched BLOB SUB_TYPE BINARY = '';
+  DECLARE roots_legacy BLOB SUB_TYPE BINARY = '';
+  DECLARE roots_other BLOB SUB_TYPE BINARY = '';
+  DECLARE visited BLOB SUB_TYPE BINARY;
+  DECLARE level BLOB SUB_TYPE BINARY;
+  DECLARE next_level BLOB SUB_TYPE BINARY;
+  DECLARE next_tail VARCHAR(32765) CHARACTER SET OCTETS;
+  DECLARE reached_switched BLOB SUB_TYPE BINARY = x'00';
+  DECLARE reached_legacy BLOB SUB_TYPE BINARY = x'00';
+  DECLARE reached_other BLOB SUB_TYPE BINARY = x'00';
+  DECLARE found BLOB SUB_TYPE BINARY;
+  DECLARE found_key VARCHAR(600) CHARACTER SET OCTETS;
+  DECLARE found_type SMALLINT;
+  DECLARE found_name VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE found_field VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE fn_name VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE fn_module VARCHAR(255) CHARACTER SET UTF8;
+  DECLARE fn_entry VARCHAR(255) CHARACTER SET UTF8;
+  DECLARE fn_engine VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE fn_legacy SMALLINT;
+  -- The check.
+  DECLARE partial_indexes BOOLEAN;
+  DECLARE checked BLOB SUB_TYPE BINARY = x'00';
+  DECLARE idx_name VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE idx_relation VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE idx_inactive SMALLINT;
+  DECLARE idx_expression BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE idx_condition BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE idx_field VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE key_text BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE where_text BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE relation_text VARCHAR(130) CHARACTER SET UTF8;
+  DECLARE index_text VARCHAR(130) CHARACTER SET UTF8;
+  DECLARE statement_text BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE form SMALLINT;
+  DECLARE form_key BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE form_where BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE refused BOOLEAN;
+  DECLARE failure VARCHAR(100);
+  DECLARE failure_code INTEGER;
+  DECLARE blockers VARCHAR(2000) CHARACTER SET UTF8;
+  DECLARE rows_read BIGINT;
+  DECLARE rows_missed BIGINT;
+  DECLARE check_count INTEGER = 0;
+  DECLARE agree_count INTEGER = 0;
+  DECLARE disagree_count INTEGER = 0;
+  DECLARE unchecked_count INTEGER = 0;
+  DECLARE inactive_count INTEGER = 0;
+
+  -- A name as a statement may write it: in quotes in dialect 3, where it
+  -- may hold anything; bare in dialect 1, where only a plain name is
+  -- possible, and NULL for any other.
+  DECLARE FUNCTION quoted (name VARCHAR(63) CHARACTER SET UTF8, dialect SMALLINT)
+    RETURNS VARCHAR(130) CHARACTER SET UTF8 AS
+  BEGIN
+    IF (dialect <> 1) THEN
+      RETURN _UTF8 '"' || REPLACE(name, _UTF8 '"', _UTF8 '""') || _UTF8 '"';
+    IF (name SIMILAR TO _UTF8 '[A-Z][A-Z0-9_$]*') THEN
+      RETURN name;
+    RETURN NULL;
+  END
+
+  -- The module file a legacy declaration names, in lower case, without
+  -- its folder: 'C:\...\UDF\MORVANE.DLL' is 'morvane.dll'.
+  DECLARE FUNCTION module_file (module VARCHAR(255) CHARACTER SET UTF8)
+    RETURNS VARCHAR(255) CHARACTER SET UTF8 AS
+  BEGIN
+    module = REVERSE(REPLACE(LOWER(module), _UTF8 '\', _UTF8 '/'));
+    IF (POSITION(_UTF8 '/' IN module) > 0) THEN
+      module = LEFT(module, POSITION(_UTF8 '/' IN module) - 1);
+    RETURN REVERSE(module);
+  END
+
+  -- The key under which an object stands in the walk.  Tables (type 0)
+  -- and views (1) are one kind, and a column is its table's name and its
+  -- own; a package's header (18) and body (19) are one; other objects are
+  -- their type and name.  The name's length in bytes comes first, so that
+  -- no two objects share a key.
+  DECLARE FUNCTION object_key (object_type SMALLINT, name VARCHAR(63) CHARACTER SET UTF8,
+                               field VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS VARCHAR(600) CHARACTER SET OCTETS AS
+    DECLARE name_bytes VARCHAR(252) CHARACTER SET OCTETS;
+  BEGIN
+    name_bytes = CAST(name AS VARCHAR(252) CHARACTER SET OCTETS);
+    RETURN _OCTETS '' || DECODE(object_type, 1, 0, 19, 18, object_type) || _OCTETS ':' ||
+           OCTET_LENGTH(name_bytes) || _OCTETS ':' || name_bytes ||
+           COALESCE(CAST(field AS VARCHAR(252) CHARACTER SET OCTETS), _OCTETS '');
+  END
+
+  -- The keys a list holds, each followed by a zero byte, in the list's
+  -- order.  The list is read in pieces, so that a long one costs no more
+  -- per key than a short one.
+  DECLARE PROCEDURE keys_of (list BLOB SUB_TYPE BINARY)
+    RETURNS (object_key VARCHAR(600) CHARACTER SET OCTETS) AS
+    DECLARE PIECE_BYTES INTEGER = 4000;
+    DECLARE list_bytes INTEGER;
+    DECLARE read_bytes INTEGER = 0;
+    DECLARE piece VARCHAR(8000) CHARACTER SET OCTETS = '';
+    DECLARE key_start INTEGER = 1;
+    DECLARE key_end INTEGER;
+  BEGIN
+    list_bytes = OCTET_LENGTH(list);
+    WHILE (1 = 1) DO
+    BEGIN
+      key_end = POSITION(x'00', piece, key_start);
+      IF (key_end = 0) THEN
+      BEGIN
+        IF (read_bytes >= list_bytes) THEN
+          LEAVE;
+        piece = SUBSTRING(piece FROM key_start) || SUBSTRING(list FROM read_bytes + 1 FOR PIECE_BYTES);
+        read_bytes = read_bytes + PIECE_BYTES;
+        key_start = 1;
+      END
+      ELSE
+      BEGIN
+        object_key = SUBSTRING(piece FROM key_start FOR key_end - key_start);
+        key_start = key_end + 1;
+        IF (object_key <> '') THEN
+          SUSPEND;
+      END
+    END
+  END
+
+  -- What depends on the objects whose keys a list holds: routines,
+  -- triggers, views, computed columns and indexes that call them, read
+  -- through the catalogue's indexes.  A dependency record names a table's
+  -- column, a package's routine (with the package beside it) or the object
+  -- itself; a computed column's expression is a domain of its own, and the
+  -- column is reached through it.
+  DECLARE PROCEDURE dependents (list BLOB SUB_TYPE BINARY)
+    RETURNS (object_type SMALLINT, name VARCHAR(63) CHARACTER SET UTF8,
+             field VARCHAR(63) CHARACTER SET UTF8) AS
+    DECLARE PIECE_BYTES INTEGER = 4000;
+    DECLARE list_bytes INTEGER;
+    DECLARE read_bytes INTEGER = 0;
+    DECLARE piece VARCHAR(8000) CHARACTER SET OCTETS = '';
+    DECLARE key_start INTEGER = 1;
+    DECLARE key_end INTEGER;
+    DECLARE entry VARCHAR(600) CHARACTER SET OCTETS;
+    DECLARE colon INTEGER;
+    DECLARE name_bytes INTEGER;
+    DECLARE o_type SMALLINT;
+    DECLARE o_name VARCHAR(63) CHARACTER SET UTF8;
+    DECLARE o_field VARCHAR(63) CHARACTER SET UTF8;
+  BEGIN
+    list_bytes = OCTET_LENGTH(list);
+    WHILE (1 = 1) DO
+    BEGIN
+      key_end = POSITION(x'00', piece, key_start);
+      IF (key_end = 0) THEN
+      BEGIN
+        IF (read_bytes >= list_bytes) THEN
+          LEAVE;
+        piece = SUBSTRING(piece FROM key_start) || SUBSTRING(list FROM read_bytes + 1 FOR PIECE_BYTES);
+        read_bytes = read_bytes + PIECE_BYTES;
+        key_start = 1;
+        CONTINUE;
+      END
+      entry = SUBSTRING(piece FROM key_start FOR key_end - key_start);
+      key_start = key_end + 1;
+      IF (entry = '') THEN
+        CONTINUE;
+      colon = POSITION(_OCTETS ':' IN entry);
+      o_type = CAST(LEFT(entry, colon - 1) AS SMALLINT);
+      entry = SUBSTRING(entry FROM colon + 1);
+      colon = POSITION(_OCTETS ':' IN entry);
+      name_bytes = CAST(LEFT(entry, colon - 1) AS INTEGER);
+      o_name = CAST(SUBSTRING(entry FROM colon + 1 FOR name_bytes) AS VARCHAR(252) CHARACTER SET UTF8);
+      o_field = NULLIF(CAST(SUBSTRING(entry FROM colon + 1 + name_bytes) AS VARCHAR(252) CHARACTER SET UTF8), _UTF8 '');
+      FOR SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME), CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8)
+            FROM RDB$DEPENDENCIES d
+            WHERE d.RDB$DEPENDED_ON_NAME = :o_name
+              AND ((:o_type = 0 AND d.RDB$DEPENDED_ON_TYPE IN (0, 1) AND
+                    (:o_field IS NULL OR d.RDB$FIELD_NAME = :o_field))
+                OR (:o_type = 18 AND d.RDB$DEPENDED_ON_TYPE IN (18, 19))
+                OR (:o_type NOT IN (0, 18) AND d.RDB$DEPENDED_ON_TYPE = :o_type))
+          UNION ALL
+          SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME), NULL
+            FROM RDB$FUNCTIONS r
+            JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = r.RDB$FUNCTION_NAME
+             AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = 15
+            WHERE :o_type = 18 AND r.RDB$PACKAGE_NAME = :o_name
+          UNION ALL
+          SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME), NULL
+            FROM RDB$PROCEDURES r
+            JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = r.RDB$PROCEDURE_NAME
+             AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = 5
+            WHERE :o_type = 18 AND r.RDB$PACKAGE_NAME = :o_name
+          UNION ALL
+          SELECT 0, TRIM(TRAILING FROM f.RDB$RELATION_NAME), TRIM(TRAILING FROM f.RDB$FIELD_NAME)
+            FROM RDB$RELATION_FIELDS f
+            WHERE :o_type = 3 AND f.RDB$FIELD_SOURCE = :o_name
+          INTO object_type, name, field DO
+        SUSPEND;
+    END
+  END
+
+  -- Whether a list of names, each between zero bytes, holds a name.
+  DECLARE FUNCTION listed (list BLOB SUB_TYPE BINARY, name VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS BOOLEAN AS
+  BEGIN
+    RETURN POSITION(x'00' || CAST(name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00' IN list) > 0;
+  END
+
+  -- A text with the blanks, tabs and line ends at its start taken away.
+  DECLARE FUNCTION unindented (text BLOB SUB_TYPE TEXT CHARACTER SET UTF8)
+    RETURNS BLOB SUB_TYPE TEXT CHARACTER SET UTF8 AS
+    DECLARE first_byte INTEGER = 1;
+  BEGIN
+    WHILE (first_byte <= OCTET_LENGTH(text) AND
+           SUBSTRING(text FROM first_byte FOR 1) IN (_UTF8 ' ', ASCII_CHAR(9), ASCII_CHAR(10), ASCII_CHAR(13))) DO
+      first_byte = first_byte + 1;
+    RETURN SUBSTRING(text FROM first_byte);
+  END
+
+  -- An expression as DDL compiled it, for a statement of the connection
+  -- at hand: DDL gives a CAST to CHAR or VARCHAR without a CHARACTER SET
+  -- the database's default one, a query the connection's one, and the
+  -- engine uses an index only for an expression whose every CAST has the
+  -- same type.  So each such CAST is given the character set here, and
+  -- the rest is kept byte for byte: strings, quoted names and comments
+  -- are passed over whole.
+  DECLARE FUNCTION spelled (text BLOB SUB_TYPE TEXT CHARACTER SET UTF8, charset VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS BLOB SUB_TYPE TEXT CHARACTER SET UTF8 AS
+    DECLARE VARCHAR_BYTES INTEGER = 32765;
+    DECLARE source VARCHAR(32765) CHARACTER SET OCTETS;
+    DECLARE result VARCHAR(32765) CHARACTER SET OCTETS = '';
+    DECLARE source_bytes INTEGER;
+    DECLARE pos INTEGER = 1;
+    DECLARE token_end INTEGER;
+    DECLARE c CHAR(1) CHARACTER SET OCTETS;
+    DECLARE word VARCHAR(32765) CHARACTER SET OCTETS;
+    DECLARE upper_word VARCHAR(100) CHARACTER SET ASCII;
+    DECLARE last_word VARCHAR(100) CHARACTER SET ASCII = '';
+    DECLARE letter BOOLEAN;
+    DECLARE in_type BOOLEAN = FALSE;
+  BEGIN
+    IF (OCTET_LENGTH(text) > VARCHAR_BYTES) THEN
+      RETURN text;
+    source = CAST(text AS VARCHAR(32765) CHARACTER SET OCTETS);
+    source_bytes = OCTET_LENGTH(source);
+    WHILE (pos <= source_bytes) DO
+    BEGIN
+      c = SUBSTRING(source FROM pos FOR 1);
+      token_end = pos;
+      letter = c BETWEEN _OCTETS 'A' AND _OCTETS 'Z' OR c BETWEEN _OCTETS 'a' AND _OCTETS 'z' OR c = _OCTETS '_';
+      IF (c IN (_OCTETS '''', _OCTETS '"')) THEN
+      BEGIN
+        token_end = POSITION(c, source, pos + 1);
+        IF (token_end = 0) THEN
+          token_end = source_bytes;
+      END
+      ELSE IF (c = _OCTETS '-' AND SUBSTRING(source FROM pos FOR 2) = _OCTETS '--') THEN
+      BEGIN
+        token_end = POSITION(ASCII_CHAR(10), source, pos);
+        IF (token_end = 0) THEN
+          token_end = source_bytes;
+      END
+      ELSE IF (c = _OCTETS '/' AND SUBSTRING(source FROM pos FOR 2) = _OCTETS '/*') THEN
+      BEGIN
+        token_end = POSITION(_OCTETS '*/', source, pos + 2);
+        token_end = IIF(token_end = 0, source_bytes, token_end + 1);
+      END
+      ELSE IF (letter) THEN
+      BEGIN
+        WHILE (token_end < source_bytes AND
+               (SUBSTRING(source FROM token_end + 1 FOR 1) BETWEEN _OCTETS 'A' AND _OCTETS 'Z' OR
+                SUBSTRING(source FROM token_end + 1 FOR 1) BETWEEN _OCTETS 'a' AND _OCTETS 'z' OR
+                SUBSTRING(source FROM token_end + 1 FOR 1) BETWEEN _OCTETS '0' AND _OCTETS '9' OR
+                SUBSTRING(source FROM token_end + 1 FOR 1) IN (_OCTETS '_', _OCTETS '$'))) DO
+          token_end = token_end + 1;
+      END
+      ELSE IF (c = _OCTETS '(' AND in_type) THEN
+      BEGIN
+        -- The length of the type.
+        token_end = POSITION(_OCTETS ')', source, pos);
+        IF (token_end = 0) THEN
+          token_end = source_bytes;
+      END
+      word = SUBSTRING(source FROM pos FOR token_end - pos + 1);
+      upper_word = IIF(letter, UPPER(CAST(LEFT(word, 100) AS VARCHAR(100) CHARACTER SET ASCII)), '');
+      IF (in_type AND c NOT IN (_OCTETS ' ', ASCII_CHAR(9), ASCII_CHAR(10), ASCII_CHAR(13), _OCTETS '(') AND
+          NOT (upper_word = 'VARYING' AND last_word <> 'VARYING')) THEN
+      BEGIN
+        -- The type ends here: a CHARACTER SET of its own is kept.
+        in_type = FALSE;
+        IF (upper_word NOT IN ('CHARACTER', 'CHARSET')) THEN
+          result = result || _OCTETS ' CHARACTER SET ' || CAST(charset AS VARCHAR(252) CHARACTER SET OCTETS);
+        IF (upper_word NOT IN ('CHARACTER', 'CHARSET') AND letter) THEN
+          result = result || _OCTETS ' ';
+      END
+      ELSE IF (upper_word IN ('VARCHAR', 'CHAR', 'CHARACTER') AND last_word = 'AS') THEN
+        in_type = TRUE;
+      IF (letter) THEN
+        last_word = upper_word;
+      ELSE IF (c NOT IN (_OCTETS ' ', ASCII_CHAR(9), ASCII_CHAR(10), ASCII_CHAR(13))) THEN
+        last_word = '';
+      IF (OCTET_LENGTH(result) + OCTET_LENGTH(word) + 300 > VARCHAR_BYTES) THEN
+        RETURN text;
+      result = result || word;
+      pos = token_end + 1;
+    END
+    IF (in_type) THEN
+      result = result || _OCTETS ' CHARACTER SET ' || CAST(charset AS VARCHAR(252) CHARACTER SET OCTETS);
+    RETURN CAST(result AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8);
+  END
+
+  -- The start of a report line: what a rehearsal would do, or what the
+  -- check does.
+  DECLARE FUNCTION saying (rehearsal BOOLEAN, rehearsed VARCHAR(40), done VARCHAR(40))
+    RETURNS VARCHAR(40) CHARACTER SET UTF8 AS
+  BEGIN
+    IF (rehearsal) THEN
+      RETURN rehearsed;
+    RETURN done;
+  END
+
+  -- A report line in rows of at most 78 characters, broken at a blank
+  -- where there is one; rows after the first begin with two blanks.
+  DECLARE PROCEDURE folded (line VARCHAR(4000) CHARACTER SET UTF8)
+    RETURNS (part VARCHAR(78) CHARACTER SET UTF8) AS
+    DECLARE width SMALLINT = 78;
+    DECLARE cut SMALLINT;
+  BEGIN
+    WHILE (CHAR_LENGTH(line) > width) DO
+    BEGIN
+      cut = width;
+      WHILE (cut > width / 2 AND SUBSTRING(line FROM cut + 1 FOR 1) <> _UTF8 ' ') DO
+        cut = cut - 1;
+      IF (cut = width / 2) THEN
+        cut = width;
+      part = LEFT(line, cut);
+      SUSPEND;
+      line = _UTF8 '  ' || TRIM(LEADING FROM SUBSTRING(line FROM cut + 1));
+    END
+    part = line;
+    SUSPEND;
+  END
+
+  -- Stops the statement, so that isql stops with an error whose message
+  -- says why: no such context variable.
+  DECLARE PROCEDURE stop (why VARCHAR(80)) AS
+  BEGIN
+    IF (RDB$GET_CONTEXT('SYSTEM', why) IS NULL) THEN
+      EXIT;
+  END
+BEGIN
+  rehearsal = RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_SWITCH') IS NOT DISTINCT FROM 'REHEARSAL';
+  SELECT MON$SQL_DIALECT FROM MON$DATABASE INTO db_dialect;
+  SELECT COALESCE(TRIM(c.RDB$CHARACTER_SET_NAME), _UTF8 'NONE') FROM RDB$DATABASE c INTO db_charset;
+  SELECT TRIM(c.RDB$CHARACTER_SET_NAME) FROM MON$ATTACHMENTS a
+    JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = a.MON$CHARACTER_SET_ID
+    WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION INTO connection_charset;
+
+  -- Where the walk starts.  A rehearsal runs before the switch, which
+  -- moves the nine's legacy declarations onto the UDR module: it starts
+  -- from those as well.
+  FOR SELECT TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), TRIM(f.RDB$MODULE_NAME), TRIM(f.RDB$ENTRYPOINT),
+             TRIM(f.RDB$ENGINE_NAME), f.RDB$LEGACY_FLAG
+        FROM RDB$FUNCTIONS f
+        WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0 AND f.RDB$PACKAGE_NAME IS NULL
+          AND (f.RDB$LEGACY_FLAG = 1 OR f.RDB$ENGINE_NAME = 'UDR')
+        INTO fn_name, fn_module, fn_entry, fn_engine, fn_legacy DO
+  BEGIN
+    IF (fn_legacy IS DISTINCT FROM 1) THEN
+    BEGIN
+      IF (fn_entry STARTING WITH 'morvane_udr!') THEN
+        roots_switched = roots_switched || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
+    END
+    ELSE IF (module_file(fn_module) IN ('morvane', 'morvane.so', 'morvane.dll') AND
+             fn_entry IN ('IF_SS', 'IF_SN', 'IF_ST', 'IF_NS', 'IF_NN', 'IF_NT', 'IF_TS', 'IF_TN', 'IF_TT')) THEN
+    BEGIN
+      IF (rehearsal) THEN
+        roots_switched = roots_switched || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
+      ELSE
+        roots_legacy = roots_legacy || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
+    END
+    ELSE
+      roots_other = roots_other || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
+  END
+
+  -- Everything each set of functions reaches, one step further each time
+  -- round, until a step finds nothing new.  A step's finds are sorted
+  -- together with the keys reached before, and only the new ones go on,
+  -- so that each object is followed once, cycles among routines included.
+  -- The functions the walk starts from are external declarations, which
+  -- depend on nothing: nothing reaches back to them.
+  pass = 1;
+  WHILE (pass <= 3) DO
+  BEGIN
+    level = DECODE(pass, 1, roots_switched, 2, roots_legacy, roots_other);
+    visited = level;
+    found = x'00';
+    WHILE (OCTET_LENGTH(level) > 0) DO
+    BEGIN
+      next_level = '';
+      next_tail = '';
+      FOR SELECT MAX(c.object_type), MAX(c.name), MAX(c.field), c.object_key
+            FROM (SELECT d.object_type, d.name, d.field, object_key(d.object_type, d.name, d.field) AS object_key,
+                         1 AS fresh
+                    FROM dependents(:level) d
+                  UNION ALL
+                  SELECT CAST(NULL AS SMALLINT), CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8),
+                         CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8), v.object_key, 0
+                    FROM keys_of(:visited) v) c
+            GROUP BY c.object_key
+            HAVING MIN(c.fresh) = 1
+            INTO found_type, found_name, found_field, found_key DO
+      BEGIN
+        IF (OCTET_LENGTH(next_tail) + OCTET_LENGTH(found_key) >= VARCHAR_BYTES) THEN
+        BEGIN
+          next_level = next_level || next_tail;
+          next_tail = '';
+        END
+        next_tail = next_tail || found_key || x'00';
+        IF (found_type IN (EXPRESSION_INDEX, INDEX_CONDITION)) THEN
+          found = found || CAST(found_name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00';
+        ELSE IF (pass = 3 AND found_type = TABLE_OBJECT AND found_field IS NOT NULL) THEN
+          found = found || CAST(found_name || _UTF8 '.' || found_field AS VARCHAR(600) CHARACTER SET OCTETS) || x'00';
+      END
+      level = next_level || next_tail;
+      visited = visited || level;
+    END
+    IF (pass = 1) THEN
+      reached_switched = found;
+    ELSE IF (pass = 2) THEN
+      reached_legacy = found;
+    ELSE
+      reached_other = found;
+    pass = pass + 1;
+  END
+
+  -- The indexes reached, and every inactive expression index: it holds no
+  -- keys (and after a restore no recorded dependencies either), and
+  -- building it later uses the UDR module.
+  FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME), COALESCE(i.RDB$INDEX_INACTIVE, 0)
+        FROM RDB$INDICES i
+        WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0
+          AND ((COALESCE(i.RDB$INDEX_INACTIVE, 0) <> 0 AND i.RDB$EXPRESSION_BLR IS NOT NULL)
+               OR listed(:reached_switched, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
+               OR listed(:reached_legacy, TRIM(TRAILING FROM i.RDB$INDEX_NAME)))
+        ORDER BY i.RDB$INDEX_NAME
+        INTO idx_name, idx_inactive DO
+  BEGIN
+    IF (idx_inactive <> 0) THEN
+    BEGIN
+      report = _UTF8 'inactive index left inactive: ' || idx_name || _UTF8 ' (activate_indexes.sql builds it)';
+      inactive_count = inactive_count + 1;
+    END
+    ELSE IF (listed(reached_legacy, idx_name)) THEN
+    BEGIN
+      report = _UTF8 'index not checked: ' || idx_name || _UTF8 ': it reaches a legacy declaration of the nine ' ||
+               _UTF8 'that is not switched (yet); nothing was read; switch_to_udr.sql switches it or says why not';
+      unchecked_count = unchecked_count + 1;
+    END
+    ELSE
+    BEGIN
+      checked = checked || CAST(idx_name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00';
+      check_count = check_count + 1;
+      report = saying(rehearsal, 'would check index: ', 'will check index: ') || idx_name;
+    END
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+  END
+
+  IF (rehearsal) THEN
+  BEGIN
+    report = _UTF8 'would check: ' || check_count || _UTF8 ' index(es), reading no table now';
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+    EXIT;
+  END
+
+  -- Each index, read through: per value the UDR module gives, how many
+  -- rows have it, and how many of those the index finds under it (the
+  -- value is tested again on each row found).  The values are sorted,
+  -- never read in the index's own order, which a wrong key would disturb.
+  -- A partial index of 5.0 holds only the rows its condition picks: both
+  -- sides read those alone, and one whose condition alone reaches the UDR
+  -- module is read by its first column.  Older servers have no such
+  -- column, so its text is read by a statement of its own.
+  partial_indexes = EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                             WHERE RDB$RELATION_NAME = 'RDB$INDICES' AND RDB$FIELD_NAME = 'RDB$CONDITION_SOURCE');
+  FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME), TRIM(TRAILING FROM i.RDB$RELATION_NAME),
+             CAST(i.RDB$EXPRESSION_SOURCE AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8),
+             (SELECT TRIM(TRAILING FROM s.RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS s
+               WHERE s.RDB$INDEX_NAME = i.RDB$INDEX_NAME AND s.RDB$FIELD_POSITION = 0)
+        FROM RDB$INDICES i
+        WHERE COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0 AND listed(:checked, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
+        ORDER BY i.RDB$INDEX_NAME
+        INTO idx_name, idx_relation, idx_expression, idx_field DO
+  BEGIN
+    relation_text = quoted(idx_relation, db_dialect);
+    index_text = quoted(idx_name, db_dialect);
+    remake = _UTF8 'at a quiet time, ALTER INDEX ' || COALESCE(index_text, idx_name) ||
+             _UTF8 ' INACTIVE; ALTER INDEX ' || COALESCE(index_text, idx_name) || _UTF8 ' ACTIVE; makes it anew';
+    -- An old server stored the text with its COMPUTED BY.
+    idx_expression = unindented(idx_expression);
+    IF (UPPER(SUBSTRING(idx_expression FROM 1 FOR 8)) = 'COMPUTED') THEN
+      idx_expression = SUBSTRING(idx_expression FROM POSITION(_UTF8 '(' IN idx_expression));
+    key_text = COALESCE(NULLIF(idx_expression, _UTF8 ''), _UTF8 '(' || quoted(idx_field, db_dialect) || _UTF8 ')');
+    -- The condition's text begins with its WHERE, then a blank, a line
+    -- end, a tab or a bracket.
+    idx_condition = NULL;
+    IF (partial_indexes) THEN
+      EXECUTE STATEMENT ('SELECT CAST(RDB$CONDITION_SOURCE AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8) ' ||
+                         'FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?') (idx_name)
+        INTO idx_condition;
+    idx_condition = unindented(idx_condition);
+    IF (UPPER(SUBSTRING(idx_condition FROM 1 FOR 5)) = 'WHERE' AND
+        NOT (UPPER(SUBSTRING(idx_condition FROM 6 FOR 1)) BETWEEN 'A' AND 'Z' OR
+             SUBSTRING(idx_condition FROM 6 FOR 1) BETWEEN '0' AND '9' OR
+             SUBSTRING(idx_condition FROM 6 FOR 1) IN ('_', '$'))) THEN
+      where_text = _UTF8 '(' || SUBSTRING(idx_condition FROM 6) || ASCII_CHAR(10) || _UTF8 ')';
+    ELSE IF (idx_condition IS NOT NULL AND idx_condition <> '') THEN
+      where_text = NULL;
+    ELSE
+      where_text = _UTF8 'TRUE';
+    rows_read = NULL;
+    failure = NULL;
+    IF (relation_text IS NULL OR index_text IS NULL) THEN
+      report = _UTF8 'index not checked: ' || idx_name || _UTF8 ': its or its table''s name needs quotes, ' ||
+               _UTF8 'which a dialect 1 database cannot read; nothing was read; ' || remake;
+    ELSE IF (key_text IS NULL OR key_text = '') THEN
+      report = _UTF8 'index not checked: ' || idx_name ||
+               _UTF8 ': the database holds no text of its expression; nothing was read; ' || remake;
+    ELSE IF (where_text IS NULL) THEN
+      report = _UTF8 'index not checked: ' || idx_name ||
+               _UTF8 ': the text of its condition does not begin with WHERE; nothing was read; ' || remake;
+    ELSE
+    BEGIN
+      -- First the expression with each string CAST's character set
+      -- written out, then as it is stored (which the engine takes from a
+      -- connection in the character set DDL used then).
+      form = 1;
+      refused = TRUE;
+      WHILE (refused AND form <= 2) DO
+      BEGIN
+        refused = FALSE;
+        form_key = IIF(form = 1, spelled(key_text, db_charset), key_text);
+        form_where = IIF(form = 1, spelled(where_text, db_charset), where_text);
+        statement_text =
+          _UTF8 'SELECT COALESCE(SUM(key_rows), 0), COALESCE(SUM(key_rows - (SELECT COUNT(*) FROM ' || relation_text ||
+          _UTF8 ' WHERE ' || form_key || _UTF8 ' IS NOT DISTINCT FROM morvane_keys.key_value AND (' || form_key ||
+          _UTF8 ' IS NOT DISTINCT FROM morvane_keys.key_value) IS TRUE AND ' || form_where ||
+          _UTF8 ' PLAN (' || relation_text || _UTF8 ' INDEX (' || index_text || _UTF8 ')))), 0)' ||
+          _UTF8 ' FROM (SELECT key_value, COUNT(*) AS key_rows FROM (SELECT ' || form_key ||
+          _UTF8 ' AS key_value FROM ' || relation_text || _UTF8 ' WHERE ' || form_where ||
+          _UTF8 ') morvane_rows GROUP BY key_value PLAN SORT (morvane_rows ' || relation_text ||
+          _UTF8 ' NATURAL)) morvane_keys';
+        BEGIN
+          EXECUTE STATEMENT statement_text INTO rows_read, rows_missed;
+          WHEN ANY DO
+          BEGIN
+            failure = _UTF8 'SQLSTATE ' || SQLSTATE || _UTF8 ', GDSCODE ' || GDSCODE;
+            failure_code = GDSCODE;
+            refused = GDSCODE = INDEX_UNUSED;
+          END
+        END
+        form = form + 1;
+      END
+      IF (rows_read IS NOT NULL) THEN
+      BEGIN
+        IF (rows_missed = 0) THEN
+          report = _UTF8 'index agrees with the UDR module: ' || idx_name || _UTF8 ' (' || rows_read || _UTF8 ' row(s))';
+        ELSE
+          report = _UTF8 'index disagrees with the UDR module: ' || idx_name || _UTF8 ': ' || rows_missed ||
+                   _UTF8 ' of ' || rows_read || _UTF8 ' row(s) are not found through it by the value the UDR ' ||
+                   _UTF8 'module gives them; ' || remake;
+      END
+      ELSE IF (refused) THEN
+        report = _UTF8 'index not checked: ' || idx_name || _UTF8 ': the engine does not read it through a plan ' ||
+                 _UTF8 'for its expression as this connection (character set ' || connection_charset ||
+                 _UTF8 ') writes it, with its string CASTs in ' || db_charset || _UTF8 ' or as stored (' ||
+                 failure || _UTF8 '); no row was read and its keys are not verified; ' ||
+                 _UTF8 'check it again from a connection in the character set it was made in, or ' || remake;
+      ELSE IF (failure_code IN (TRANSLITERATION_FAILED, MALFORMED_STRING)) THEN
+        report = _UTF8 'index not checked: ' || idx_name || _UTF8 ': its name, its table''s or its expression ' ||
+                 _UTF8 'holds characters this connection''s character set (' || connection_charset ||
+                 _UTF8 ') cannot carry (' || failure || _UTF8 '); nothing was read; ' ||
+                 _UTF8 'run check_indexes.sql again with isql -ch UTF8';
+      ELSE
+      BEGIN
+        -- Could the table be read at all?  The engine compiles every
+        -- expression index of a table a query reads: one that needs a
+        -- legacy function the server does not load stops any such query.
+        blockers = NULL;
+        BEGIN
+          EXECUTE STATEMENT _UTF8 'SELECT COUNT(*) FROM ' || relation_text || _UTF8 ' WHERE 1 = 0' INTO rows_missed;
+          WHEN ANY DO
+          BEGIN
+            blockers = '';
+            FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME) FROM RDB$INDICES i
+                  WHERE i.RDB$RELATION_NAME = :idx_relation AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0
+                    AND (listed(:reached_other, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
+                         OR listed(:reached_legacy, TRIM(TRAILING FROM i.RDB$INDEX_NAME)))
+                  ORDER BY i.RDB$INDEX_NAME
+                  INTO found_name DO
+            BEGIN
+              IF (blockers <> '') THEN
+                blockers = blockers || _UTF8 '; ';
+              blockers = blockers || _UTF8 'index ' || found_name;
+              fn_name = NULL;
+              FOR SELECT TRIM(TRAILING FROM f.RDB$FUNCTION_NAME) || _UTF8 ' (module ' || module_file(TRIM(f.RDB$MODULE_NAME)) || _UTF8 ')'
+                    FROM RDB$DEPENDENCIES d
+                    JOIN RDB$FUNCTIONS f ON f.RDB$FUNCTION_NAME = d.RDB$DEPENDED_ON_NAME AND f.RDB$PACKAGE_NAME IS NULL
+                    WHERE d.RDB$DEPENDENT_NAME = :found_name AND d.RDB$DEPENDENT_TYPE IN (6, 37)
+                      AND d.RDB$DEPENDED_ON_TYPE = 15 AND f.RDB$LEGACY_FLAG = 1
+                    INTO fn_name DO
+                blockers = blockers || _UTF8 ' calls ' || fn_name;
+              IF (fn_name IS NULL) THEN
+                blockers = blockers || _UTF8 ' reaches a legacy function through other objects';
+            END
+            FOR SELECT k.object_key FROM keys_of(:reached_other) k
+                  WHERE k.object_key STARTING WITH CAST(:idx_relation || _UTF8 '.' AS VARCHAR(300) CHARACTER SET OCTETS)
+                  INTO found_key DO
+            BEGIN
+              IF (blockers <> '') THEN
+                blockers = blockers || _UTF8 '; ';
+              blockers = blockers || _UTF8 'computed column ' ||
+                         CAST(found_key AS VARCHAR(600) CHARACTER SET UTF8) || _UTF8 ' reaches a legacy function';
+            END
+            blockers = _UTF8 ': the table ' || idx_relation || _UTF8 ' cannot be read at all (' || failure ||
+                       _UTF8 ')' || IIF(blockers = '', _UTF8 '',
+                       _UTF8 ', and what it needs that the server may not load (legacy functions off?) is: ' || blockers);
+          END
+        END
+        IF (blockers IS NOT NULL) THEN
+          report = _UTF8 'index not checked: ' || idx_name || blockers ||
+                   _UTF8 '; nothing was read and its keys are not verified; once the table can be read, ' ||
+                   _UTF8 'run check_indexes.sql again, or ' || remake;
+        ELSE
+          report = _UTF8 'index not checked: ' || idx_name || _UTF8 ': computing its expression failed on a row (' ||
+                   failure || _UTF8 '); the table can be read, and SELECT ' || LEFT(key_text, 200) ||
+                   _UTF8 ' FROM ' || relation_text || _UTF8 ' shows the row and the error; its keys are not verified; ' ||
+                   remake;
+      END
+    END
+    IF (report STARTING WITH 'index agrees') THEN
+      agree_count = agree_count + 1;
+    ELSE IF (report STARTING WITH 'index disagrees') THEN
+      disagree_count = disagree_count + 1;
+    ELSE
+      unchecked_count = unchecked_count + 1;
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+  END
+
+  report = _UTF8 'checked: ' || agree_count || _UTF8 ' index(es) agree, ' || unchecked_count ||
+           _UTF8 ' not checked, ' || disagree_count || _UTF8 ' disagree' ||
+           IIF(inactive_count > 0, _UTF8 ', ' || inactive_count || _UTF8 ' inactive', _UTF8 '');
+  IF (unchecked_count > 0) THEN
+    report = report || _UTF8 ' (a not checked index is not known to agree: see above)';
+  FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+  IF (disagree_count > 0) THEN
+    EXECUTE PROCEDURE stop('an index disagrees with the UDR module (see above)');
+END^
+
+SET TERM ; ^
