@@ -96,8 +96,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE failure VARCHAR(100);
   DECLARE failure_code INTEGER;
   DECLARE blockers VARCHAR(2000) CHARACTER SET UTF8;
-  DECLARE rows_read BIGINT;
-  DECLARE rows_missed BIGINT;
+  DECLARE rows_read INTEGER;
+  DECLARE rows_missed INTEGER;
   DECLARE check_count INTEGER = 0;
   DECLARE agree_count INTEGER = 0;
   DECLARE disagree_count INTEGER = 0;
