@@ -155,6 +155,7 @@ check() {  # check DATABASE CHARSET: the report's lines, whole, in UTF8, then th
 }
 
 agree="index agrees with the UDR module:"
+shape_count=$([ "$engine" = 5.0 ] && echo 12 || echo 8)
 uncast() {  # the reason a plan cannot name a string CAST's index: none left
   echo "index not checked: UX: the engine does not read it"
 }
@@ -175,7 +176,7 @@ utf8 UTF8|$agree Größe_ß (3 row(s))
 utf8 WIN1252|$agree UX (3 row(s))
 utf8 WIN1252|$agree Größe_ß (3 row(s))
 utf8 WIN1252|$agree T_LONG (3 row(s))
-utf8 WIN1252|checked: 8 index(es) agree, 1 not checked, 0 disagree (a not checked index is not known to agree: see above)
+utf8 WIN1252|checked: $shape_count index(es) agree, 1 not checked, 0 disagree (a not checked index is not known to agree: see above)
 utf8 WIN1252|exit 0
 win1252 NONE|$agree UX (3 row(s))
 win1252 WIN1252|$agree UX (3 row(s))
@@ -218,8 +219,8 @@ for line in "index disagrees with the UDR module: UX: 1 of 3 row(s) are not foun
   grep -qxF -- "$line" "$scratch/report" || { fail "wrong module: no line: $line"; sed 's/^/  /' "$scratch/report"; }
 done
 grep -qx "exit 0" "$scratch/report" && fail "wrong module: isql exits 0 where an index disagrees"
-grep -q "Context variable an index disagrees with the UDR module (see above) is not found" "$scratch/report" ||
-  fail "wrong module: the stop does not say what it is"
+grep -qE "Context variable '?an index disagrees with the UDR module \(see above\)'? is not found in namespace '?SYSTEM" "$scratch/report" ||
+  { fail "wrong module: the stop does not say what it is"; sed 's/^/  /' "$scratch/report"; }
 
 [ "$failed" = 0 ] && echo "index shapes on Firebird $engine: every index checked truly, from every connection"
 exit "$failed"
