@@ -104,7 +104,7 @@ switched() {
 cat >"$scratch/check_rehearsal.sql" <<SQL
 SET HEADING OFF;
 SELECT '' FROM RDB\$DATABASE WHERE RDB\$SET_CONTEXT('USER_SESSION', 'MORVANE_SWITCH', 'REHEARSAL') < 0;
-INPUT check_indexes.sql;
+INPUT '$sql/check_indexes.sql';
 SQL
 
 timed() {  # timed SCRIPT DATABASE INDEXES: isql's run, in seconds

@@ -222,5 +222,12 @@ grep -qx "exit 0" "$scratch/report" && fail "wrong module: isql exits 0 where an
 grep -qE "Context variable '?an index disagrees with the UDR module \(see above\)'? is not found in namespace '?SYSTEM" "$scratch/report" ||
   { fail "wrong module: the stop does not say what it is"; sed 's/^/  /' "$scratch/report"; }
 
+# The command the report gives makes the index anew with the UDR module.
+echo 'ALTER INDEX "UX" INACTIVE; ALTER INDEX "UX" ACTIVE; COMMIT;' |
+  isql-fb -q -b -user SYSDBA "$scratch/none.fdb" >"$scratch/none.log" 2>&1 || { cat "$scratch/none.log"; exit 1; }
+check none NONE >"$scratch/report"
+grep -qxF "$agree UX (3 row(s))" "$scratch/report" ||
+  { fail "wrong module: the index made anew does not agree"; sed 's/^/  /' "$scratch/report"; }
+
 [ "$failed" = 0 ] && echo "index shapes on Firebird $engine: every index checked truly, from every connection"
 exit "$failed"
