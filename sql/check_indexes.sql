@@ -685,10 +685,10 @@ BEGIN
                    _UTF8 '; nothing was read and its keys are not verified; once the table can be read, ' ||
                    _UTF8 'run check_indexes.sql again, or ' || remake;
         ELSE
-          report = _UTF8 'index not checked: ' || idx_name || _UTF8 ': computing its expression failed on a row (' ||
-                   failure || _UTF8 '); the table can be read, and SELECT ' || LEFT(key_text, 200) ||
-                   _UTF8 ' FROM ' || relation_text || _UTF8 ' shows the row and the error; its keys are not verified; ' ||
-                   remake;
+          report = _UTF8 'index not checked: ' || idx_name || _UTF8 ': the statement that reads it failed (' ||
+                   failure || _UTF8 '), though its table can be read: a row whose value the expression cannot ' ||
+                   _UTF8 'give fails it, and SELECT ' || LEFT(key_text, 200) || _UTF8 ' FROM ' || relation_text ||
+                   _UTF8 ' shows the row and the error; its keys are not verified; ' || remake;
       END
     END
     IF (report STARTING WITH 'index agrees') THEN
