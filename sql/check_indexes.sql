@@ -149,10 +149,10 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   -- per key than a short one.
   DECLARE PROCEDURE keys_of (list BLOB SUB_TYPE BINARY)
     RETURNS (object_key VARCHAR(600) CHARACTER SET OCTETS) AS
-    DECLARE PIECE_BYTES INTEGER = 4000;
+    DECLARE PIECE_BYTES INTEGER = 30000;
     DECLARE list_bytes INTEGER;
     DECLARE read_bytes INTEGER = 0;
-    DECLARE piece VARCHAR(8000) CHARACTER SET OCTETS = '';
+    DECLARE piece VARCHAR(32765) CHARACTER SET OCTETS = '';
     DECLARE key_start INTEGER = 1;
     DECLARE key_end INTEGER;
   BEGIN
@@ -187,10 +187,10 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE PROCEDURE dependents (list BLOB SUB_TYPE BINARY)
     RETURNS (object_type SMALLINT, name VARCHAR(63) CHARACTER SET UTF8,
              field VARCHAR(63) CHARACTER SET UTF8) AS
-    DECLARE PIECE_BYTES INTEGER = 4000;
+    DECLARE PIECE_BYTES INTEGER = 30000;
     DECLARE list_bytes INTEGER;
     DECLARE read_bytes INTEGER = 0;
-    DECLARE piece VARCHAR(8000) CHARACTER SET OCTETS = '';
+    DECLARE piece VARCHAR(32765) CHARACTER SET OCTETS = '';
     DECLARE key_start INTEGER = 1;
     DECLARE key_end INTEGER;
     DECLARE entry VARCHAR(600) CHARACTER SET OCTETS;
@@ -224,31 +224,43 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
       name_bytes = CAST(LEFT(entry, colon - 1) AS INTEGER);
       o_name = CAST(SUBSTRING(entry FROM colon + 1 FOR name_bytes) AS VARCHAR(252) CHARACTER SET UTF8);
       o_field = NULLIF(CAST(SUBSTRING(entry FROM colon + 1 + name_bytes) AS VARCHAR(252) CHARACTER SET UTF8), _UTF8 '');
-      FOR SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME), CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8)
+      -- Each kind of object has a query of its own, so that each is
+      -- looked up through an index of the catalogue.
+      FOR SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME)
             FROM RDB$DEPENDENCIES d
             WHERE d.RDB$DEPENDED_ON_NAME = :o_name
               AND ((:o_type = 0 AND d.RDB$DEPENDED_ON_TYPE IN (0, 1) AND
                     (:o_field IS NULL OR d.RDB$FIELD_NAME = :o_field))
                 OR (:o_type = 18 AND d.RDB$DEPENDED_ON_TYPE IN (18, 19))
                 OR (:o_type NOT IN (0, 18) AND d.RDB$DEPENDED_ON_TYPE = :o_type))
-          UNION ALL
-          SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME), NULL
-            FROM RDB$FUNCTIONS r
-            JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = r.RDB$FUNCTION_NAME
-             AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = 15
-            WHERE :o_type = 18 AND r.RDB$PACKAGE_NAME = :o_name
-          UNION ALL
-          SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME), NULL
-            FROM RDB$PROCEDURES r
-            JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = r.RDB$PROCEDURE_NAME
-             AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = 5
-            WHERE :o_type = 18 AND r.RDB$PACKAGE_NAME = :o_name
-          UNION ALL
-          SELECT 0, TRIM(TRAILING FROM f.RDB$RELATION_NAME), TRIM(TRAILING FROM f.RDB$FIELD_NAME)
-            FROM RDB$RELATION_FIELDS f
-            WHERE :o_type = 3 AND f.RDB$FIELD_SOURCE = :o_name
-          INTO object_type, name, field DO
+            INTO object_type, name DO
+      BEGIN
+        field = NULL;
         SUSPEND;
+      END
+      IF (o_type = 18) THEN
+        FOR SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME)
+              FROM RDB$FUNCTIONS r
+              JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = r.RDB$FUNCTION_NAME
+               AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = 15
+              WHERE r.RDB$PACKAGE_NAME = :o_name
+            UNION ALL
+            SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME)
+              FROM RDB$PROCEDURES r
+              JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = r.RDB$PROCEDURE_NAME
+               AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = 5
+              WHERE r.RDB$PACKAGE_NAME = :o_name
+              INTO object_type, name DO
+        BEGIN
+          field = NULL;
+          SUSPEND;
+        END
+      IF (o_type = 3) THEN
+        FOR SELECT 0, TRIM(TRAILING FROM f.RDB$RELATION_NAME), TRIM(TRAILING FROM f.RDB$FIELD_NAME)
+              FROM RDB$RELATION_FIELDS f
+              WHERE f.RDB$FIELD_SOURCE = :o_name
+              INTO object_type, name, field DO
+          SUSPEND;
     END
   END
 
