@@ -96,6 +96,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE failure VARCHAR(100);
   DECLARE failure_code INTEGER;
   DECLARE blockers VARCHAR(2000) CHARACTER SET UTF8;
+  DECLARE blocking VARCHAR(2000) CHARACTER SET UTF8;
+  DECLARE legacy_off BOOLEAN = FALSE;
   DECLARE rows_read INTEGER;
   DECLARE rows_missed INTEGER;
   DECLARE check_count INTEGER = 0;
@@ -421,6 +423,14 @@ BEGIN
     JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = a.MON$CHARACTER_SET_ID
     WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION INTO connection_charset;
 
+  -- 4.0 and later tell whether legacy functions are off; 3.0 does not.
+  fn_legacy = 0;
+  IF (EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RDB$CONFIG')) THEN
+    EXECUTE STATEMENT 'SELECT COUNT(*) FROM RDB$CONFIG WHERE RDB$CONFIG_NAME = ''UdfAccess'' ' ||
+                      'AND UPPER(TRIM(RDB$CONFIG_VALUE)) STARTING WITH ''NONE'''
+      INTO fn_legacy;
+  legacy_off = fn_legacy > 0;
+
   -- Where the walk starts.  A rehearsal runs before the switch, which
   -- moves the nine's legacy declarations onto the UDR module: it starts
   -- from those as well.
@@ -583,6 +593,40 @@ BEGIN
       where_text = NULL;
     ELSE
       where_text = _UTF8 'TRUE';
+    -- What else on its table needs a legacy function: the engine
+    -- compiles every expression index of a table a query reads, and one
+    -- that needs a legacy function the server does not load stops them all.
+    blocking = '';
+    FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME) FROM RDB$INDICES i
+          WHERE i.RDB$RELATION_NAME = :idx_relation AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0
+            AND (listed(:reached_other, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
+                 OR listed(:reached_legacy, TRIM(TRAILING FROM i.RDB$INDEX_NAME)))
+          ORDER BY i.RDB$INDEX_NAME
+          INTO found_name DO
+    BEGIN
+      IF (blocking <> '') THEN
+        blocking = blocking || _UTF8 '; ';
+      blocking = blocking || _UTF8 'index ' || found_name;
+      fn_name = NULL;
+      FOR SELECT TRIM(TRAILING FROM f.RDB$FUNCTION_NAME) || _UTF8 ' (module ' || module_file(TRIM(f.RDB$MODULE_NAME)) || _UTF8 ')'
+            FROM RDB$DEPENDENCIES d
+            JOIN RDB$FUNCTIONS f ON f.RDB$FUNCTION_NAME = d.RDB$DEPENDED_ON_NAME AND f.RDB$PACKAGE_NAME IS NULL
+            WHERE d.RDB$DEPENDENT_NAME = :found_name AND d.RDB$DEPENDENT_TYPE IN (6, 37)
+              AND d.RDB$DEPENDED_ON_TYPE = 15 AND f.RDB$LEGACY_FLAG = 1
+            INTO fn_name DO
+        blocking = blocking || _UTF8 ' calls ' || fn_name;
+      IF (fn_name IS NULL) THEN
+        blocking = blocking || _UTF8 ' reaches a legacy function through other objects';
+    END
+    FOR SELECT k.object_key FROM keys_of(:reached_other) k
+          WHERE k.object_key STARTING WITH CAST(:idx_relation || _UTF8 '.' AS VARCHAR(300) CHARACTER SET OCTETS)
+          INTO found_key DO
+    BEGIN
+      IF (blocking <> '') THEN
+        blocking = blocking || _UTF8 '; ';
+      blocking = blocking || _UTF8 'computed column ' ||
+                 CAST(found_key AS VARCHAR(600) CHARACTER SET UTF8) || _UTF8 ' reaches a legacy function';
+    END
     rows_read = NULL;
     failure = NULL;
     IF (relation_text IS NULL OR index_text IS NULL) THEN
@@ -591,6 +635,11 @@ BEGIN
     ELSE IF (key_text IS NULL OR key_text = '') THEN
       report = _UTF8 'index not checked: ' || idx_name ||
                _UTF8 ': the database holds no text of its expression; nothing was read; ' || remake;
+    ELSE IF (blocking <> '' AND legacy_off) THEN
+      report = _UTF8 'index not checked: ' || idx_name || _UTF8 ': its table ' || idx_relation ||
+               _UTF8 ' cannot be read while legacy functions are off (UdfAccess = None): a query of it ' ||
+               _UTF8 'compiles every index of it, and ' || blocking || _UTF8 '; nothing was read and its ' ||
+               _UTF8 'keys are not verified; once the table can be read, run check_indexes.sql again, or ' || remake;
     ELSE IF (where_text IS NULL) THEN
       report = _UTF8 'index not checked: ' || idx_name ||
                _UTF8 ': the text of its condition does not begin with WHERE; nothing was read; ' || remake;
@@ -656,40 +705,9 @@ BEGIN
           EXECUTE STATEMENT _UTF8 'SELECT COUNT(*) FROM ' || relation_text || _UTF8 ' WHERE 1 = 0' INTO rows_missed;
           WHEN ANY DO
           BEGIN
-            blockers = '';
-            FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME) FROM RDB$INDICES i
-                  WHERE i.RDB$RELATION_NAME = :idx_relation AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0
-                    AND (listed(:reached_other, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
-                         OR listed(:reached_legacy, TRIM(TRAILING FROM i.RDB$INDEX_NAME)))
-                  ORDER BY i.RDB$INDEX_NAME
-                  INTO found_name DO
-            BEGIN
-              IF (blockers <> '') THEN
-                blockers = blockers || _UTF8 '; ';
-              blockers = blockers || _UTF8 'index ' || found_name;
-              fn_name = NULL;
-              FOR SELECT TRIM(TRAILING FROM f.RDB$FUNCTION_NAME) || _UTF8 ' (module ' || module_file(TRIM(f.RDB$MODULE_NAME)) || _UTF8 ')'
-                    FROM RDB$DEPENDENCIES d
-                    JOIN RDB$FUNCTIONS f ON f.RDB$FUNCTION_NAME = d.RDB$DEPENDED_ON_NAME AND f.RDB$PACKAGE_NAME IS NULL
-                    WHERE d.RDB$DEPENDENT_NAME = :found_name AND d.RDB$DEPENDENT_TYPE IN (6, 37)
-                      AND d.RDB$DEPENDED_ON_TYPE = 15 AND f.RDB$LEGACY_FLAG = 1
-                    INTO fn_name DO
-                blockers = blockers || _UTF8 ' calls ' || fn_name;
-              IF (fn_name IS NULL) THEN
-                blockers = blockers || _UTF8 ' reaches a legacy function through other objects';
-            END
-            FOR SELECT k.object_key FROM keys_of(:reached_other) k
-                  WHERE k.object_key STARTING WITH CAST(:idx_relation || _UTF8 '.' AS VARCHAR(300) CHARACTER SET OCTETS)
-                  INTO found_key DO
-            BEGIN
-              IF (blockers <> '') THEN
-                blockers = blockers || _UTF8 '; ';
-              blockers = blockers || _UTF8 'computed column ' ||
-                         CAST(found_key AS VARCHAR(600) CHARACTER SET UTF8) || _UTF8 ' reaches a legacy function';
-            END
             blockers = _UTF8 ': the table ' || idx_relation || _UTF8 ' cannot be read at all (' || failure ||
-                       _UTF8 ')' || IIF(blockers = '', _UTF8 '',
-                       _UTF8 ', and what it needs that the server may not load (legacy functions off?) is: ' || blockers);
+                       _UTF8 ')' || IIF(blocking = '', _UTF8 '',
+                       _UTF8 ', and what it needs that the server may not load (legacy functions off?) is: ' || blocking);
           END
         END
         IF (blockers IS NOT NULL) THEN

@@ -159,7 +159,7 @@ shape_count=$([ "$engine" = 5.0 ] && echo 12 || echo 8)
 uncast() {  # the reason a plan cannot name a string CAST's index: none left
   echo "index not checked: UX: the engine does not read it"
 }
-# DATABASE CHARSET | a line the report holds whole (a trailing * matches the rest)
+# DATABASE CHARSET | a line the report holds whole (a * matches any text)
 cases=$(cat <<EOF
 utf8 NONE|$agree UX (3 row(s))
 utf8 NONE|$agree T_CASE (3 row(s))
@@ -187,7 +187,7 @@ none UTF8|$agree UX (3 row(s))
 dialect1 NONE|$agree UX (3 row(s))
 dialect1 WIN1252|$agree UX (3 row(s))
 others NONE|$agree UX (3 row(s))
-others NONE|index not checked: W_NN: the table W cannot be read at all (*), and what it needs that the server may not load (legacy functions off?) is: index W_OTHER calls OTHER_NN (module other_udf); nothing was read and its keys are not verified; once the table can be read, run check_indexes.sql again, or at a quiet time, ALTER INDEX "W_NN" INACTIVE; ALTER INDEX "W_NN" ACTIVE; makes it anew
+others NONE|index not checked: W_NN: *index W_OTHER calls OTHER_NN (module other_udf); nothing was read and its keys are not verified; once the table can be read, run check_indexes.sql again, or at a quiet time, ALTER INDEX "W_NN" INACTIVE; ALTER INDEX "W_NN" ACTIVE; makes it anew
 others NONE|exit 0
 EOF
 )
@@ -205,7 +205,7 @@ while IFS='|' read -r run line; do
     check $run >"$scratch/report"
     last=$run
   fi
-  pattern=$(printf '%s' "$line" | sed 's/[][\.^$/*]/\\&/g; s/(\\\*)/(.*)/g; s/\\\*$/.*/')
+  pattern=$(printf '%s' "$line" | sed 's/[][\.^$/*]/\\&/g; s/\\\*/.*/g')
   grep -qx -- "$pattern" "$scratch/report" || { fail "$run: no line: $line"; sed 's/^/  /' "$scratch/report"; }
 done <<<"$cases"
 
