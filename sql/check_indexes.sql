@@ -78,6 +78,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE partial_indexes BOOLEAN;
   DECLARE checked BLOB SUB_TYPE BINARY = x'00';
   DECLARE idx_name VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE idx_shown VARCHAR(300) CHARACTER SET UTF8;
+  DECLARE relation_shown VARCHAR(300) CHARACTER SET UTF8;
   DECLARE idx_relation VARCHAR(63) CHARACTER SET UTF8;
   DECLARE idx_inactive SMALLINT;
   DECLARE idx_expression BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
@@ -375,6 +377,38 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     RETURN CAST(result AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8);
   END
 
+  -- A name as this connection can show it: itself, or where its character
+  -- set cannot carry one of its characters, its UTF8 bytes in hex, so that
+  -- a report row never fails on its way to the connection.
+  DECLARE FUNCTION shown (name VARCHAR(63) CHARACTER SET UTF8, charset VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS VARCHAR(300) CHARACTER SET UTF8 AS
+    DECLARE bytes VARCHAR(252) CHARACTER SET OCTETS;
+    DECLARE digits VARCHAR(600) = '';
+    DECLARE byte_value SMALLINT;
+    DECLARE i SMALLINT = 1;
+    DECLARE fits SMALLINT;
+  BEGIN
+    IF (charset IN ('UTF8', 'UNICODE_FSS', 'NONE')) THEN
+      RETURN name;
+    BEGIN
+      EXECUTE STATEMENT ('SELECT 1 FROM RDB$DATABASE WHERE CAST(CAST(? AS VARCHAR(63) CHARACTER SET UTF8) ' ||
+                         'AS VARCHAR(63) CHARACTER SET ' || charset || ') IS NOT NULL') (name)
+        INTO fits;
+      RETURN name;
+      WHEN ANY DO
+        fits = 0;
+    END
+    bytes = CAST(name AS VARCHAR(252) CHARACTER SET OCTETS);
+    WHILE (i <= OCTET_LENGTH(bytes)) DO
+    BEGIN
+      byte_value = ASCII_VAL(SUBSTRING(bytes FROM i FOR 1));
+      digits = digits || SUBSTRING('0123456789ABCDEF' FROM byte_value / 16 + 1 FOR 1) ||
+               SUBSTRING('0123456789ABCDEF' FROM MOD(byte_value, 16) + 1 FOR 1);
+      i = i + 1;
+    END
+    RETURN _UTF8 'the name whose UTF8 bytes are ' || digits;
+  END
+
   -- The start of a report line: what a rehearsal would do, or what the
   -- check does.
   DECLARE FUNCTION saying (rehearsal BOOLEAN, rehearsed VARCHAR(40), done VARCHAR(40))
@@ -520,14 +554,15 @@ BEGIN
         ORDER BY i.RDB$INDEX_NAME
         INTO idx_name, idx_inactive DO
   BEGIN
+    idx_shown = shown(idx_name, connection_charset);
     IF (idx_inactive <> 0) THEN
     BEGIN
-      report = _UTF8 'inactive index left inactive: ' || idx_name || _UTF8 ' (activate_indexes.sql builds it)';
+      report = _UTF8 'inactive index left inactive: ' || idx_shown || _UTF8 ' (activate_indexes.sql builds it)';
       inactive_count = inactive_count + 1;
     END
     ELSE IF (listed(reached_legacy, idx_name)) THEN
     BEGIN
-      report = _UTF8 'index not checked: ' || idx_name || _UTF8 ': it reaches a legacy declaration of the nine ' ||
+      report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': it reaches a legacy declaration of the nine ' ||
                _UTF8 'that is not switched (yet); nothing was read; switch_to_udr.sql switches it or says why not';
       unchecked_count = unchecked_count + 1;
     END
@@ -535,7 +570,7 @@ BEGIN
     BEGIN
       checked = checked || CAST(idx_name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00';
       check_count = check_count + 1;
-      report = saying(rehearsal, 'would check index: ', 'will check index: ') || idx_name;
+      report = saying(rehearsal, 'would check index: ', 'will check index: ') || idx_shown;
     END
     FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
   END
@@ -554,7 +589,9 @@ BEGIN
   -- A partial index of 5.0 holds only the rows its condition picks: both
   -- sides read those alone, and one whose condition alone reaches the UDR
   -- module is read by its first column.  Older servers have no such
-  -- column, so its text is read by a statement of its own.
+  -- column, so its text is read by a statement of its own, given the name
+  -- in bytes: a text parameter passes through the connection's character
+  -- set, which may not carry it.
   partial_indexes = EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
                              WHERE RDB$RELATION_NAME = 'RDB$INDICES' AND RDB$FIELD_NAME = 'RDB$CONDITION_SOURCE');
   FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME), TRIM(TRAILING FROM i.RDB$RELATION_NAME),
@@ -566,10 +603,12 @@ BEGIN
         ORDER BY i.RDB$INDEX_NAME
         INTO idx_name, idx_relation, idx_expression, idx_field DO
   BEGIN
+    idx_shown = shown(idx_name, connection_charset);
+    relation_shown = shown(idx_relation, connection_charset);
     relation_text = quoted(idx_relation, db_dialect);
     index_text = quoted(idx_name, db_dialect);
-    remake = _UTF8 'at a quiet time, ALTER INDEX ' || COALESCE(index_text, idx_name) ||
-             _UTF8 ' INACTIVE; ALTER INDEX ' || COALESCE(index_text, idx_name) || _UTF8 ' ACTIVE; makes it anew';
+    remake = _UTF8 'at a quiet time, ALTER INDEX ' || COALESCE(IIF(idx_shown = idx_name, index_text, NULL), idx_shown) ||
+             _UTF8 ' INACTIVE; ALTER INDEX ' || COALESCE(IIF(idx_shown = idx_name, index_text, NULL), idx_shown) || _UTF8 ' ACTIVE; makes it anew';
     -- An old server stored the text with its COMPUTED BY.
     idx_expression = unindented(idx_expression);
     IF (UPPER(SUBSTRING(idx_expression FROM 1 FOR 8)) = 'COMPUTED') THEN
@@ -580,7 +619,9 @@ BEGIN
     idx_condition = NULL;
     IF (partial_indexes) THEN
       EXECUTE STATEMENT ('SELECT CAST(RDB$CONDITION_SOURCE AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8) ' ||
-                         'FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?') (idx_name)
+                         'FROM RDB$INDICES WHERE RDB$INDEX_NAME = ' ||
+                         'CAST(CAST(? AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8)')
+        (CAST(idx_name AS VARCHAR(252) CHARACTER SET OCTETS))
         INTO idx_condition;
     idx_condition = unindented(idx_condition);
     IF (UPPER(SUBSTRING(idx_condition FROM 1 FOR 5)) = 'WHERE' AND
@@ -605,15 +646,16 @@ BEGIN
     BEGIN
       IF (blocking <> '') THEN
         blocking = blocking || _UTF8 '; ';
-      blocking = blocking || _UTF8 'index ' || found_name;
+      blocking = blocking || _UTF8 'index ' || shown(found_name, connection_charset);
       fn_name = NULL;
-      FOR SELECT TRIM(TRAILING FROM f.RDB$FUNCTION_NAME) || _UTF8 ' (module ' || module_file(TRIM(f.RDB$MODULE_NAME)) || _UTF8 ')'
+      FOR SELECT TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), TRIM(f.RDB$MODULE_NAME)
             FROM RDB$DEPENDENCIES d
             JOIN RDB$FUNCTIONS f ON f.RDB$FUNCTION_NAME = d.RDB$DEPENDED_ON_NAME AND f.RDB$PACKAGE_NAME IS NULL
             WHERE d.RDB$DEPENDENT_NAME = :found_name AND d.RDB$DEPENDENT_TYPE IN (6, 37)
               AND d.RDB$DEPENDED_ON_TYPE = 15 AND f.RDB$LEGACY_FLAG = 1
-            INTO fn_name DO
-        blocking = blocking || _UTF8 ' calls ' || fn_name;
+            INTO fn_name, fn_module DO
+        blocking = blocking || _UTF8 ' calls ' || shown(fn_name, connection_charset) ||
+                   _UTF8 ' (module ' || module_file(fn_module) || _UTF8 ')';
       IF (fn_name IS NULL) THEN
         blocking = blocking || _UTF8 ' reaches a legacy function through other objects';
     END
@@ -629,18 +671,18 @@ BEGIN
     rows_read = NULL;
     failure = NULL;
     IF (relation_text IS NULL OR index_text IS NULL) THEN
-      report = _UTF8 'index not checked: ' || idx_name || _UTF8 ': its or its table''s name needs quotes, ' ||
+      report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its or its table''s name needs quotes, ' ||
                _UTF8 'which a dialect 1 database cannot read; nothing was read; ' || remake;
     ELSE IF (key_text IS NULL OR key_text = '') THEN
-      report = _UTF8 'index not checked: ' || idx_name ||
+      report = _UTF8 'index not checked: ' || idx_shown ||
                _UTF8 ': the database holds no text of its expression; nothing was read; ' || remake;
     ELSE IF (blocking <> '' AND legacy_off) THEN
-      report = _UTF8 'index not checked: ' || idx_name || _UTF8 ': its table ' || idx_relation ||
+      report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its table ' || relation_shown ||
                _UTF8 ' cannot be read while legacy functions are off (UdfAccess = None): a query of it ' ||
                _UTF8 'compiles every index of it, and ' || blocking || _UTF8 '; nothing was read and its ' ||
                _UTF8 'keys are not verified; once the table can be read, run check_indexes.sql again, or ' || remake;
     ELSE IF (where_text IS NULL) THEN
-      report = _UTF8 'index not checked: ' || idx_name ||
+      report = _UTF8 'index not checked: ' || idx_shown ||
                _UTF8 ': the text of its condition does not begin with WHERE; nothing was read; ' || remake;
     ELSE
     BEGIN
@@ -677,20 +719,20 @@ BEGIN
       IF (rows_read IS NOT NULL) THEN
       BEGIN
         IF (rows_missed = 0) THEN
-          report = _UTF8 'index agrees with the UDR module: ' || idx_name || _UTF8 ' (' || rows_read || _UTF8 ' row(s))';
+          report = _UTF8 'index agrees with the UDR module: ' || idx_shown || _UTF8 ' (' || rows_read || _UTF8 ' row(s))';
         ELSE
-          report = _UTF8 'index disagrees with the UDR module: ' || idx_name || _UTF8 ': ' || rows_missed ||
+          report = _UTF8 'index disagrees with the UDR module: ' || idx_shown || _UTF8 ': ' || rows_missed ||
                    _UTF8 ' of ' || rows_read || _UTF8 ' row(s) are not found through it by the value the UDR ' ||
                    _UTF8 'module gives them; ' || remake;
       END
       ELSE IF (refused) THEN
-        report = _UTF8 'index not checked: ' || idx_name || _UTF8 ': the engine does not read it through a plan ' ||
+        report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': the engine does not read it through a plan ' ||
                  _UTF8 'for its expression as this connection (character set ' || connection_charset ||
                  _UTF8 ') writes it, with its string CASTs in ' || db_charset || _UTF8 ' or as stored (' ||
                  failure || _UTF8 '); no row was read and its keys are not verified; ' ||
                  _UTF8 'check it again from a connection in the character set it was made in, or ' || remake;
       ELSE IF (failure_code IN (TRANSLITERATION_FAILED, MALFORMED_STRING)) THEN
-        report = _UTF8 'index not checked: ' || idx_name || _UTF8 ': its name, its table''s or its expression ' ||
+        report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its name, its table''s or its expression ' ||
                  _UTF8 'holds characters this connection''s character set (' || connection_charset ||
                  _UTF8 ') cannot carry (' || failure || _UTF8 '); nothing was read; ' ||
                  _UTF8 'run check_indexes.sql again with isql -ch UTF8';
@@ -704,17 +746,17 @@ BEGIN
           EXECUTE STATEMENT _UTF8 'SELECT COUNT(*) FROM ' || relation_text || _UTF8 ' WHERE 1 = 0' INTO rows_missed;
           WHEN ANY DO
           BEGIN
-            blockers = _UTF8 ': the table ' || idx_relation || _UTF8 ' cannot be read at all (' || failure ||
+            blockers = _UTF8 ': the table ' || relation_shown || _UTF8 ' cannot be read at all (' || failure ||
                        _UTF8 ')' || IIF(blocking = '', _UTF8 '',
                        _UTF8 ', and what it needs that the server may not load (legacy functions off?) is: ' || blocking);
           END
         END
         IF (blockers IS NOT NULL) THEN
-          report = _UTF8 'index not checked: ' || idx_name || blockers ||
+          report = _UTF8 'index not checked: ' || idx_shown || blockers ||
                    _UTF8 '; nothing was read and its keys are not verified; once the table can be read, ' ||
                    _UTF8 'run check_indexes.sql again, or ' || remake;
         ELSE
-          report = _UTF8 'index not checked: ' || idx_name || _UTF8 ': the statement that reads it failed (' ||
+          report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': the statement that reads it failed (' ||
                    failure || _UTF8 '), though its table can be read: a row whose value the expression cannot ' ||
                    _UTF8 'give fails it, and SELECT ' || LEFT(key_text, 200) || _UTF8 ' FROM ' || relation_text ||
                    _UTF8 ' shows the row and the error; its keys are not verified; ' || remake;

@@ -103,6 +103,7 @@ CREATE DESCENDING INDEX T_DESC ON T COMPUTED BY (IF_NN(N, '>', 1e0, N, 1e0));
 CREATE INDEX T_VIEWS ON T COMPUTED BY (THROUGH_VIEWS(ID));
 CREATE INDEX T_LONG ON T COMPUTED BY (IF_NN(N, '>', 0e0, N, 0e0)$long);
 CREATE INDEX "Größe_ß" ON T COMPUTED BY ("Größe€");
+CREATE INDEX "Индекс" ON T COMPUTED BY (IF_NN(N, '<', 1e0, N, 1e0));
 COMMIT;
 CREATE TABLE TL (N DOUBLE PRECISION);
 COMMIT;
@@ -173,10 +174,12 @@ utf8 NONE|index not checked: T_LEFT: it reaches a legacy declaration of the nine
 utf8 NONE|exit 0
 utf8 UTF8|$agree UX (3 row(s))
 utf8 UTF8|$agree Größe_ß (3 row(s))
+utf8 UTF8|$agree Индекс (3 row(s))
 utf8 WIN1252|$agree UX (3 row(s))
 utf8 WIN1252|$agree Größe_ß (3 row(s))
 utf8 WIN1252|$agree T_LONG (3 row(s))
-utf8 WIN1252|checked: $shape_count index(es) agree, 1 not checked, 0 disagree (a not checked index is not known to agree: see above)
+utf8 WIN1252|index not checked: the name whose UTF8 bytes are D098D0BDD0B4D0B5D0BAD181: its name, its table's or its expression holds characters this connection's character set (WIN1252) cannot carry (*); nothing was read; run check_indexes.sql again with isql -ch UTF8
+utf8 WIN1252|checked: $shape_count index(es) agree, 2 not checked, 0 disagree (a not checked index is not known to agree: see above)
 utf8 WIN1252|exit 0
 win1252 NONE|$agree UX (3 row(s))
 win1252 WIN1252|$agree UX (3 row(s))
