@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # switch.sh BUILD_DIR OUTPUT.csv [SQL_DIR] - the time of the rehearsal and
-# of the switch to the UDR module, in the embedded engine that isql-fb
-# belongs to, against the size of the schema: 1,250, 2,500, 5,000 and
-# 10,000 objects that reach the legacy functions, and one expression index
-# for every 20 of them (500 at 10,000).  Of the objects, seven in ten are
+# of the switch to the UDR module, and of check_indexes.sql after it (its
+# rehearsal, which walks the schema and reads no table, and the check), in
+# the embedded engine that isql-fb belongs to, against the size of the
+# schema: 1,250, 2,500, 5,000 and 10,000 objects that reach the legacy
+# functions, and one expression index for every 20 of them (500 at
+# 10,000).  Of the objects, seven in ten are
 # views that call IF_SS, two in ten views over those, in chains of ten,
 # and one in ten PSQL functions that call IF_NN; half the indexes are on a
 # computed column that calls IF_SS, half on one of those PSQL functions.
 # Each time is isql's whole run, the fastest of three taken in turns over
 # the sizes; each switch runs on a fresh copy of the database.  SQL_DIR is
-# the folder of switch_to_udr.sql to time (default: the project's sql/);
-# SIZES (default "1250 2500 5000 10000") the numbers of objects.  Writes
+# the folder of the scripts to time (default: the project's sql/); SIZES
+# (default "1250 2500 5000 10000") the numbers of objects; SCRIPTS (default
+# "rehearsal switch check_rehearsal check") the runs to time: the check's
+# runs use a copy switched by ALTER FUNCTION, as the switch would, so they
+# can be timed at sizes the switch takes long for.  Writes
 # "engine,script,dependents,indexes,seconds" rows.
 set -euo pipefail
 unset CDPATH
@@ -19,6 +24,7 @@ output=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 sql=$(cd "${3:-$here/../sql}" && pwd)
 read -r -a sizes <<<"${SIZES:-1250 2500 5000 10000}"
+read -r -a scripts <<<"${SCRIPTS:-rehearsal switch check_rehearsal check}"
 for n in "${sizes[@]}"; do
   [[ $n =~ ^[1-9][0-9]*0$ ]] || { echo "switch.sh: SIZES must be multiples of 10, not '$n'" >&2; exit 2; }
 done
@@ -84,13 +90,30 @@ schema() {  # schema DEPENDENTS: the statements that make the database
   echo "COMMIT;"
 }
 
+# The switch's two declarations on the UDR module.
+switched() {
+  echo "ALTER FUNCTION IF_SS (LEFT_VALUE VARCHAR(20), OP VARCHAR(10), RIGHT_VALUE VARCHAR(20),"
+  echo "  THEN_VALUE VARCHAR(20), ELSE_VALUE VARCHAR(20)) RETURNS VARCHAR(20)"
+  echo "  EXTERNAL NAME 'morvane_udr!IF_SS!legacy:VVVVV' ENGINE UDR;"
+  echo "ALTER FUNCTION IF_NN (LEFT_VALUE DOUBLE PRECISION, OP VARCHAR(10), RIGHT_VALUE DOUBLE PRECISION,"
+  echo "  THEN_VALUE DOUBLE PRECISION, ELSE_VALUE DOUBLE PRECISION) RETURNS DOUBLE PRECISION"
+  echo "  EXTERNAL NAME 'morvane_udr!IF_NN!legacy:VVVVV' ENGINE UDR;"
+  echo "COMMIT;"
+}
+# check_indexes.sql as a rehearsal, as rehearse_switch_to_udr.sql runs it.
+cat >"$scratch/check_rehearsal.sql" <<SQL
+SET HEADING OFF;
+SELECT '' FROM RDB\$DATABASE WHERE RDB\$SET_CONTEXT('USER_SESSION', 'MORVANE_SWITCH', 'REHEARSAL') < 0;
+INPUT '$sql/check_indexes.sql';
+SQL
+
 timed() {  # timed SCRIPT DATABASE INDEXES: isql's run, in seconds
   local start end
   start=$(date +%s.%N)
   (cd "$sql" && isql-fb -q -user SYSDBA -i "$1" "$2") >"$scratch/run.log" 2>&1 ||
     { cat "$scratch/run.log" >&2; echo "switch.sh: $1 failed" >&2; exit 1; }
   end=$(date +%s.%N)
-  grep -qE "^-- (rehearsal: nothing was changed|committed:)" "$scratch/run.log" ||
+  grep -qE "^(-- )?(rehearsal: nothing was changed|committed:|would check: |checked: )" "$scratch/run.log" ||
     { cat "$scratch/run.log" >&2; echo "switch.sh: $1 did not finish" >&2; exit 1; }
   # Every index reaches IF_SS or IF_NN: a walk that misses one is wrong.
   [ "$(grep -cE "^(would|will) check index: INDEX_" "$scratch/run.log")" = "$3" ] ||
@@ -108,6 +131,11 @@ for n in "${sizes[@]}"; do
   mv "$scratch/schema.fdb" "$scratch/schema-$n.fdb"
 done
 engine_root ""
+for n in "${sizes[@]}"; do
+  cp "$scratch/schema-$n.fdb" "$scratch/checked-$n.fdb"
+  switched | isql-fb -q -b -user SYSDBA "$scratch/checked-$n.fdb" >"$scratch/run.log" 2>&1 ||
+    { cat "$scratch/run.log"; exit 1; }
+done
 declare -A best=()
 keep() {  # keep CASE SECONDS: the fastest so far
   if [ -z "${best[$1]:-}" ] || awk -v a="$2" -v b="${best[$1]}" 'BEGIN { exit !(a < b) }'; then
@@ -116,16 +144,23 @@ keep() {  # keep CASE SECONDS: the fastest so far
 }
 for _ in 1 2 3; do
   for n in "${sizes[@]}"; do
-    seconds=$(timed rehearse_switch_to_udr.sql "$scratch/schema-$n.fdb" $((n / 20)))
-    keep "rehearsal,$n" "$seconds"
-    cp "$scratch/schema-$n.fdb" "$scratch/switched.fdb"
-    seconds=$(timed switch_to_udr.sql "$scratch/switched.fdb" $((n / 20)))
-    keep "switch,$n" "$seconds"
-    rm -f "$scratch/switched.fdb"
+    for script in "${scripts[@]}"; do
+      case $script in
+        rehearsal) seconds=$(timed rehearse_switch_to_udr.sql "$scratch/schema-$n.fdb" $((n / 20))) ;;
+        switch)
+          cp "$scratch/schema-$n.fdb" "$scratch/switched.fdb"
+          seconds=$(timed switch_to_udr.sql "$scratch/switched.fdb" $((n / 20)))
+          rm -f "$scratch/switched.fdb" ;;
+        check_rehearsal) seconds=$(timed "$scratch/check_rehearsal.sql" "$scratch/checked-$n.fdb" $((n / 20))) ;;
+        check) seconds=$(timed check_indexes.sql "$scratch/checked-$n.fdb" $((n / 20))) ;;
+        *) echo "switch.sh: SCRIPTS holds '$script', none of rehearsal switch check_rehearsal check" >&2; exit 2 ;;
+      esac
+      keep "$script,$n" "$seconds"
+    done
   done
 done
 echo "engine,script,dependents,indexes,seconds" >"$output"
-for script in rehearsal switch; do
+for script in "${scripts[@]}"; do
   for n in "${sizes[@]}"; do
     echo "$engine,$script,$n,$((n / 20)),${best[$script,$n]}" | tee -a "$output"
   done

@@ -1,106 +1,111 @@
--- check_indexes.sql - checks every active expression index that reaches a
--- function of morvane's nine (directly, or through a computed column, a
--- PSQL routine, a package or a view), reading only: every row must be
--- found through the index by the value the UDR module gives for it.  It
--- walks from every function on the UDR module and from every legacy
--- declaration whose module is morvane and whose entry point is one of the
--- nine.  switch_to_udr.sql runs it after its COMMIT; a DBA may run it any
--- time:
+-- check_indexes.sql - checks, reading only, that every active index whose
+-- keys a function on the UDR module makes holds the keys the UDR module
+-- gives: every row must be found through the index by its value now.
 --
 --   isql-fb -user SYSDBA -i check_indexes.sql /path/to/database.fdb
 --
--- In a rehearsal (context variable MORVANE_SWITCH = 'REHEARSAL') it only
--- names the indexes it would check, reading no table.  isql exits with an
--- error when an index disagrees.
+-- switch_to_udr.sql runs it after its COMMIT; it may be run on its own at
+-- any time, from a connection in any character set, and changes nothing.
+-- An index is reached when its expression or (5.0) its condition calls a
+-- function of the UDR module (entry point morvane_udr!...), directly or
+-- through a computed column, a PSQL procedure, function, trigger or
+-- package, or a view, however many steps away.  Each is reported as one
+-- of: agrees (every row found), disagrees (rows not found: isql exits with
+-- an error), or not checked, with the reason, what was and was not
+-- verified, and the command that makes it anew.  An index that reaches a
+-- legacy declaration of the nine that is not switched is named, not read.
+-- The last line sums them up; a not checked index is no pass.
+--
+-- With the context variable USER_SESSION.MORVANE_SWITCH set to REHEARSAL
+-- (rehearse_switch_to_udr.sql sets it) it names the indexes it would check,
+-- those that reach the legacy declarations of the nine as well, and reads
+-- no table.
 SET BAIL ON;
 SET HEADING OFF;
 SET TERM ^ ;
 
+-- Each report line is one row, and rows longer than an 80-column terminal
+-- are folded: isql pads every row to the width of its column, so the column
+-- is no wider than a terminal, and a longer line goes on in rows of its own,
+-- indented by two blanks.  Names are held in UTF8 and every key in OCTETS,
+-- and each text that a name joins starts in UTF8, so that no name passes
+-- through the connection's character set on its way.
 EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   -- RDB$DEPENDENT_TYPE and RDB$DEPENDED_ON_TYPE:
   DECLARE TABLE_OBJECT SMALLINT = 0;
-  DECLARE COMPUTED_COLUMN SMALLINT = 3;  -- the domain of its expression
-  DECLARE PROCEDURE_OBJECT SMALLINT = 5;
   DECLARE EXPRESSION_INDEX SMALLINT = 6;
   DECLARE FUNCTION_OBJECT SMALLINT = 15;
-  DECLARE PACKAGE_OBJECT SMALLINT = 18;  -- its header; 19 is its body
-  -- A VARCHAR holds at most this many bytes.
+  DECLARE INDEX_CONDITION SMALLINT = 37;  -- 5.0: a partial index's WHERE
+  -- GDSCODEs the check tells apart.
+  DECLARE INDEX_UNUSED INTEGER = 335544642;  -- the plan names an index it cannot use
+  DECLARE TRANSLITERATION_FAILED INTEGER = 335544565;
+  DECLARE MALFORMED_STRING INTEGER = 335544849;
   DECLARE VARCHAR_BYTES INTEGER = 32765;
 
-  DECLARE report VARCHAR(500) CHARACTER SET UTF8;
   DECLARE rehearsal BOOLEAN;
   DECLARE db_dialect SMALLINT;
-  DECLARE fn_name VARCHAR(63) CHARACTER SET UTF8;
-  -- The objects that reach a switched function, for the walk below, each
-  -- as object_key gives it.  A hash of the key picks one of 31 strings and
-  -- one of the 7 regions of 4680 bytes in it; a region holds its keys each
-  -- after a zero byte (no name holds one), then a zero byte, then zero
-  -- bytes to its end.  So asking whether an object is there reads one
-  -- region, however many objects there are; a key for which its region has
-  -- no room left goes to reached_spill.  The objects reached in the last
-  -- step (level) and in this one (next_level, its last part in next_tail,
-  -- so that adding to it copies little), and the expression indexes among
-  -- them.
-  DECLARE reached_00 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_01 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_02 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_03 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_04 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_05 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_06 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_07 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_08 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_09 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_10 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_11 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_12 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_13 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_14 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_15 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_16 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_17 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_18 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_19 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_20 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_21 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_22 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_23 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_24 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_25 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_26 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_27 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_28 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_29 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE reached_30 VARCHAR(32760) CHARACTER SET OCTETS;
-  DECLARE REGION_BYTES SMALLINT = 4680;
-  DECLARE reached_bucket SMALLINT;
-  DECLARE region_start SMALLINT;
-  DECLARE region VARCHAR(4680) CHARACTER SET OCTETS;
-  DECLARE region_end SMALLINT;
-  DECLARE reached_spill BLOB SUB_TYPE BINARY = x'00';
-  DECLARE reached_entry VARCHAR(600) CHARACTER SET OCTETS;
-  DECLARE level BLOB SUB_TYPE BINARY = '';
+  DECLARE db_charset VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE connection_charset VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE report VARCHAR(4000) CHARACTER SET UTF8;
+  DECLARE remake VARCHAR(300) CHARACTER SET UTF8;
+  -- The walk: its three passes (from the switched functions, from the
+  -- nine's legacy declarations not switched, from other legacy
+  -- functions), the objects reached so far (visited) and in the last step
+  -- (level), and what each pass reached: index names and, for the other
+  -- legacy functions, the computed columns as well, each after a zero byte.
+  DECLARE pass SMALLINT;
+  DECLARE roots_switched BLOB SUB_TYPE BINARY = '';
+  DECLARE roots_legacy BLOB SUB_TYPE BINARY = '';
+  DECLARE roots_other BLOB SUB_TYPE BINARY = '';
+  DECLARE visited BLOB SUB_TYPE BINARY;
+  DECLARE level BLOB SUB_TYPE BINARY;
   DECLARE next_level BLOB SUB_TYPE BINARY;
   DECLARE next_tail VARCHAR(32765) CHARACTER SET OCTETS;
-  DECLARE reached_indexes BLOB SUB_TYPE BINARY = x'00';
+  DECLARE reached_switched BLOB SUB_TYPE BINARY = x'00';
+  DECLARE reached_legacy BLOB SUB_TYPE BINARY = x'00';
+  DECLARE reached_other BLOB SUB_TYPE BINARY = x'00';
+  DECLARE found BLOB SUB_TYPE BINARY;
+  DECLARE found_key VARCHAR(600) CHARACTER SET OCTETS;
   DECLARE found_type SMALLINT;
   DECLARE found_name VARCHAR(63) CHARACTER SET UTF8;
   DECLARE found_field VARCHAR(63) CHARACTER SET UTF8;
-  DECLARE idx_name VARCHAR(63) CHARACTER SET UTF8;
-  DECLARE idx_inactive SMALLINT;
-  DECLARE check_count INTEGER = 0;
-  DECLARE udr_count INTEGER = 0;
-  DECLARE checked BLOB SUB_TYPE BINARY = x'00';
-  DECLARE idx_relation VARCHAR(63) CHARACTER SET UTF8;
-  DECLARE relation_text VARCHAR(130) CHARACTER SET UTF8;
-  DECLARE idx_expression VARCHAR(8000) CHARACTER SET UTF8;
-  DECLARE idx_condition VARCHAR(8000) CHARACTER SET UTF8;
+  DECLARE fn_name VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE fn_module VARCHAR(255) CHARACTER SET UTF8;
+  DECLARE fn_entry VARCHAR(255) CHARACTER SET UTF8;
+  DECLARE fn_engine VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE fn_legacy SMALLINT;
+  -- The check.
   DECLARE partial_indexes BOOLEAN;
+  DECLARE checked BLOB SUB_TYPE BINARY = x'00';
+  DECLARE idx_name VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE idx_shown VARCHAR(300) CHARACTER SET UTF8;
+  DECLARE relation_shown VARCHAR(300) CHARACTER SET UTF8;
+  DECLARE idx_relation VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE idx_inactive SMALLINT;
+  DECLARE idx_expression BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE idx_condition BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE idx_field VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE key_text BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE where_text BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE relation_text VARCHAR(130) CHARACTER SET UTF8;
+  DECLARE index_text VARCHAR(130) CHARACTER SET UTF8;
+  DECLARE statement_text BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE form SMALLINT;
+  DECLARE form_key BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE form_where BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE refused BOOLEAN;
+  DECLARE failure VARCHAR(100);
+  DECLARE failure_code INTEGER;
+  DECLARE blockers VARCHAR(2000) CHARACTER SET UTF8;
+  DECLARE blocking VARCHAR(2000) CHARACTER SET UTF8;
+  DECLARE legacy_off BOOLEAN = FALSE;
   DECLARE rows_read INTEGER;
   DECLARE rows_missed INTEGER;
-  DECLARE trouble INTEGER = 0;
-  DECLARE others INTEGER;
-  DECLARE statement_text VARCHAR(8000) CHARACTER SET UTF8;
+  DECLARE check_count INTEGER = 0;
+  DECLARE agree_count INTEGER = 0;
+  DECLARE disagree_count INTEGER = 0;
+  DECLARE unchecked_count INTEGER = 0;
+  DECLARE inactive_count INTEGER = 0;
 
   -- A name as a statement may write it: in quotes in dialect 3, where it
   -- may hold anything; bare in dialect 1, where only a plain name is
@@ -109,8 +114,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     RETURNS VARCHAR(130) CHARACTER SET UTF8 AS
   BEGIN
     IF (dialect <> 1) THEN
-      RETURN '"' || REPLACE(name, '"', '""') || '"';
-    IF (name SIMILAR TO '[A-Z][A-Z0-9_$]*') THEN
+      RETURN _UTF8 '"' || REPLACE(name, _UTF8 '"', _UTF8 '""') || _UTF8 '"';
+    IF (name SIMILAR TO _UTF8 '[A-Z][A-Z0-9_$]*') THEN
       RETURN name;
     RETURN NULL;
   END
@@ -120,41 +125,39 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE FUNCTION module_file (module VARCHAR(255) CHARACTER SET UTF8)
     RETURNS VARCHAR(255) CHARACTER SET UTF8 AS
   BEGIN
-    module = REVERSE(REPLACE(LOWER(module), '\', '/'));
-    IF (POSITION('/' IN module) > 0) THEN
-      module = LEFT(module, POSITION('/' IN module) - 1);
+    module = REVERSE(REPLACE(LOWER(module), _UTF8 '\', _UTF8 '/'));
+    IF (POSITION(_UTF8 '/' IN module) > 0) THEN
+      module = LEFT(module, POSITION(_UTF8 '/' IN module) - 1);
     RETURN REVERSE(module);
   END
 
-  -- The key under which an object stands in the set of those that reach a
-  -- switched function.  Tables (type 0) and views (1) are one kind, and a
-  -- column is its table's name and its own; a package's header (18) and
-  -- body (19) are one; other objects are their type and name.  The name's
-  -- length in bytes comes first, so that no two objects share a key.
+  -- The key under which an object stands in the walk.  Tables (type 0)
+  -- and views (1) are one kind, and a column is its table's name and its
+  -- own; a package's header (18) and body (19) are one; other objects are
+  -- their type and name.  The name's length in bytes comes first, so that
+  -- no two objects share a key.
   DECLARE FUNCTION object_key (object_type SMALLINT, name VARCHAR(63) CHARACTER SET UTF8,
                                field VARCHAR(63) CHARACTER SET UTF8)
     RETURNS VARCHAR(600) CHARACTER SET OCTETS AS
+    DECLARE name_bytes VARCHAR(252) CHARACTER SET OCTETS;
   BEGIN
-    RETURN DECODE(object_type, 1, 0, 19, 18, object_type) || ':' || OCTET_LENGTH(name) || ':' ||
-           name || COALESCE(field, '');
+    name_bytes = CAST(name AS VARCHAR(252) CHARACTER SET OCTETS);
+    RETURN _OCTETS '' || DECODE(object_type, 1, 0, 19, 18, object_type) || _OCTETS ':' ||
+           OCTET_LENGTH(name_bytes) || _OCTETS ':' || name_bytes ||
+           COALESCE(CAST(field AS VARCHAR(252) CHARACTER SET OCTETS), _OCTETS '');
   END
 
-  -- The objects whose keys a list holds, each key followed by a zero byte,
-  -- in the list's order: type (0 for a table or view, 18 for a package),
-  -- name, and the column's name or NULL.  The list is read in pieces, so
-  -- that a long one costs no more per key than a short one.
-  DECLARE PROCEDURE listed_objects (list BLOB SUB_TYPE BINARY)
-    RETURNS (object_type SMALLINT, name VARCHAR(63) CHARACTER SET UTF8,
-             field VARCHAR(63) CHARACTER SET UTF8) AS
-    DECLARE PIECE_BYTES INTEGER = 4000;
+  -- The keys a list holds, each followed by a zero byte, in the list's
+  -- order.  The list is read in pieces, so that a long one costs no more
+  -- per key than a short one.
+  DECLARE PROCEDURE keys_of (list BLOB SUB_TYPE BINARY)
+    RETURNS (object_key VARCHAR(600) CHARACTER SET OCTETS) AS
+    DECLARE PIECE_BYTES INTEGER = 30000;
     DECLARE list_bytes INTEGER;
     DECLARE read_bytes INTEGER = 0;
-    DECLARE piece VARCHAR(8000) CHARACTER SET OCTETS = '';
+    DECLARE piece VARCHAR(32765) CHARACTER SET OCTETS = '';
     DECLARE key_start INTEGER = 1;
     DECLARE key_end INTEGER;
-    DECLARE entry VARCHAR(600) CHARACTER SET OCTETS;
-    DECLARE colon INTEGER;
-    DECLARE name_bytes INTEGER;
   BEGIN
     list_bytes = OCTET_LENGTH(list);
     WHILE (1 = 1) DO
@@ -170,17 +173,97 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
       END
       ELSE
       BEGIN
-        entry = SUBSTRING(piece FROM key_start FOR key_end - key_start);
+        object_key = SUBSTRING(piece FROM key_start FOR key_end - key_start);
         key_start = key_end + 1;
-        colon = POSITION(':' IN entry);
-        object_type = LEFT(entry, colon - 1);
-        entry = SUBSTRING(entry FROM colon + 1);
-        colon = POSITION(':' IN entry);
-        name_bytes = LEFT(entry, colon - 1);
-        name = CAST(SUBSTRING(entry FROM colon + 1 FOR name_bytes) AS VARCHAR(252) CHARACTER SET UTF8);
-        field = NULLIF(CAST(SUBSTRING(entry FROM colon + 1 + name_bytes) AS VARCHAR(252) CHARACTER SET UTF8), '');
+        IF (object_key <> '') THEN
+          SUSPEND;
+      END
+    END
+  END
+
+  -- What depends on the objects whose keys a list holds: routines,
+  -- triggers, views, computed columns and indexes that call them, read
+  -- through the catalogue's indexes.  A dependency record names a table's
+  -- column, a package's routine (with the package beside it) or the object
+  -- itself; a computed column's expression is a domain of its own, and the
+  -- column is reached through it.
+  DECLARE PROCEDURE dependents (list BLOB SUB_TYPE BINARY)
+    RETURNS (object_type SMALLINT, name VARCHAR(63) CHARACTER SET UTF8,
+             field VARCHAR(63) CHARACTER SET UTF8) AS
+    DECLARE PIECE_BYTES INTEGER = 30000;
+    DECLARE list_bytes INTEGER;
+    DECLARE read_bytes INTEGER = 0;
+    DECLARE piece VARCHAR(32765) CHARACTER SET OCTETS = '';
+    DECLARE key_start INTEGER = 1;
+    DECLARE key_end INTEGER;
+    DECLARE entry VARCHAR(600) CHARACTER SET OCTETS;
+    DECLARE colon INTEGER;
+    DECLARE name_bytes INTEGER;
+    DECLARE o_type SMALLINT;
+    DECLARE o_name VARCHAR(63) CHARACTER SET UTF8;
+    DECLARE o_field VARCHAR(63) CHARACTER SET UTF8;
+  BEGIN
+    list_bytes = OCTET_LENGTH(list);
+    WHILE (1 = 1) DO
+    BEGIN
+      key_end = POSITION(x'00', piece, key_start);
+      IF (key_end = 0) THEN
+      BEGIN
+        IF (read_bytes >= list_bytes) THEN
+          LEAVE;
+        piece = SUBSTRING(piece FROM key_start) || SUBSTRING(list FROM read_bytes + 1 FOR PIECE_BYTES);
+        read_bytes = read_bytes + PIECE_BYTES;
+        key_start = 1;
+        CONTINUE;
+      END
+      entry = SUBSTRING(piece FROM key_start FOR key_end - key_start);
+      key_start = key_end + 1;
+      IF (entry = '') THEN
+        CONTINUE;
+      colon = POSITION(_OCTETS ':' IN entry);
+      o_type = CAST(LEFT(entry, colon - 1) AS SMALLINT);
+      entry = SUBSTRING(entry FROM colon + 1);
+      colon = POSITION(_OCTETS ':' IN entry);
+      name_bytes = CAST(LEFT(entry, colon - 1) AS INTEGER);
+      o_name = CAST(SUBSTRING(entry FROM colon + 1 FOR name_bytes) AS VARCHAR(252) CHARACTER SET UTF8);
+      o_field = NULLIF(CAST(SUBSTRING(entry FROM colon + 1 + name_bytes) AS VARCHAR(252) CHARACTER SET UTF8), _UTF8 '');
+      -- Each kind of object has a query of its own, so that each is
+      -- looked up through an index of the catalogue.
+      FOR SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME)
+            FROM RDB$DEPENDENCIES d
+            WHERE d.RDB$DEPENDED_ON_NAME = :o_name
+              AND ((:o_type = 0 AND d.RDB$DEPENDED_ON_TYPE IN (0, 1) AND
+                    (:o_field IS NULL OR d.RDB$FIELD_NAME = :o_field))
+                OR (:o_type = 18 AND d.RDB$DEPENDED_ON_TYPE IN (18, 19))
+                OR (:o_type NOT IN (0, 18) AND d.RDB$DEPENDED_ON_TYPE = :o_type))
+            INTO object_type, name DO
+      BEGIN
+        field = NULL;
         SUSPEND;
       END
+      IF (o_type = 18) THEN
+        FOR SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME)
+              FROM RDB$FUNCTIONS r
+              JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = r.RDB$FUNCTION_NAME
+               AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = 15
+              WHERE r.RDB$PACKAGE_NAME = :o_name
+            UNION ALL
+            SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME)
+              FROM RDB$PROCEDURES r
+              JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = r.RDB$PROCEDURE_NAME
+               AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = 5
+              WHERE r.RDB$PACKAGE_NAME = :o_name
+              INTO object_type, name DO
+        BEGIN
+          field = NULL;
+          SUSPEND;
+        END
+      IF (o_type = 3) THEN
+        FOR SELECT 0, TRIM(TRAILING FROM f.RDB$RELATION_NAME), TRIM(TRAILING FROM f.RDB$FIELD_NAME)
+              FROM RDB$RELATION_FIELDS f
+              WHERE f.RDB$FIELD_SOURCE = :o_name
+              INTO object_type, name, field DO
+          SUSPEND;
     END
   END
 
@@ -191,10 +274,145 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     RETURN POSITION(x'00' || CAST(name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00' IN list) > 0;
   END
 
+  -- A text with the blanks, tabs and line ends at its start taken away.
+  DECLARE FUNCTION unindented (text BLOB SUB_TYPE TEXT CHARACTER SET UTF8)
+    RETURNS BLOB SUB_TYPE TEXT CHARACTER SET UTF8 AS
+    DECLARE first_byte INTEGER = 1;
+  BEGIN
+    WHILE (first_byte <= OCTET_LENGTH(text) AND
+           SUBSTRING(text FROM first_byte FOR 1) IN (_UTF8 ' ', ASCII_CHAR(9), ASCII_CHAR(10), ASCII_CHAR(13))) DO
+      first_byte = first_byte + 1;
+    RETURN SUBSTRING(text FROM first_byte);
+  END
+
+  -- An expression as DDL compiled it, for a statement of the connection
+  -- at hand: DDL gives a CAST to CHAR or VARCHAR without a CHARACTER SET
+  -- the database's default one, a query the connection's one, and the
+  -- engine uses an index only for an expression whose every CAST has the
+  -- same type.  So each such CAST is given the character set here, and
+  -- the rest is kept byte for byte: strings, quoted names and comments
+  -- are passed over whole.
+  DECLARE FUNCTION spelled (text BLOB SUB_TYPE TEXT CHARACTER SET UTF8, charset VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS BLOB SUB_TYPE TEXT CHARACTER SET UTF8 AS
+    DECLARE VARCHAR_BYTES INTEGER = 32765;
+    DECLARE source VARCHAR(32765) CHARACTER SET OCTETS;
+    DECLARE result VARCHAR(32765) CHARACTER SET OCTETS = '';
+    DECLARE source_bytes INTEGER;
+    DECLARE pos INTEGER = 1;
+    DECLARE token_end INTEGER;
+    DECLARE c CHAR(1) CHARACTER SET OCTETS;
+    DECLARE word VARCHAR(32765) CHARACTER SET OCTETS;
+    DECLARE upper_word VARCHAR(100) CHARACTER SET ASCII;
+    DECLARE last_word VARCHAR(100) CHARACTER SET ASCII = '';
+    DECLARE letter BOOLEAN;
+    DECLARE in_type BOOLEAN = FALSE;
+  BEGIN
+    IF (OCTET_LENGTH(text) > VARCHAR_BYTES) THEN
+      RETURN text;
+    source = CAST(text AS VARCHAR(32765) CHARACTER SET OCTETS);
+    source_bytes = OCTET_LENGTH(source);
+    WHILE (pos <= source_bytes) DO
+    BEGIN
+      c = SUBSTRING(source FROM pos FOR 1);
+      token_end = pos;
+      letter = c BETWEEN _OCTETS 'A' AND _OCTETS 'Z' OR c BETWEEN _OCTETS 'a' AND _OCTETS 'z' OR c = _OCTETS '_';
+      IF (c IN (_OCTETS '''', _OCTETS '"')) THEN
+      BEGIN
+        token_end = POSITION(c, source, pos + 1);
+        IF (token_end = 0) THEN
+          token_end = source_bytes;
+      END
+      ELSE IF (c = _OCTETS '-' AND SUBSTRING(source FROM pos FOR 2) = _OCTETS '--') THEN
+      BEGIN
+        token_end = POSITION(ASCII_CHAR(10), source, pos);
+        IF (token_end = 0) THEN
+          token_end = source_bytes;
+      END
+      ELSE IF (c = _OCTETS '/' AND SUBSTRING(source FROM pos FOR 2) = _OCTETS '/*') THEN
+      BEGIN
+        token_end = POSITION(_OCTETS '*/', source, pos + 2);
+        token_end = IIF(token_end = 0, source_bytes, token_end + 1);
+      END
+      ELSE IF (letter) THEN
+      BEGIN
+        WHILE (token_end < source_bytes AND
+               (SUBSTRING(source FROM token_end + 1 FOR 1) BETWEEN _OCTETS 'A' AND _OCTETS 'Z' OR
+                SUBSTRING(source FROM token_end + 1 FOR 1) BETWEEN _OCTETS 'a' AND _OCTETS 'z' OR
+                SUBSTRING(source FROM token_end + 1 FOR 1) BETWEEN _OCTETS '0' AND _OCTETS '9' OR
+                SUBSTRING(source FROM token_end + 1 FOR 1) IN (_OCTETS '_', _OCTETS '$'))) DO
+          token_end = token_end + 1;
+      END
+      ELSE IF (c = _OCTETS '(' AND in_type) THEN
+      BEGIN
+        -- The length of the type.
+        token_end = POSITION(_OCTETS ')', source, pos);
+        IF (token_end = 0) THEN
+          token_end = source_bytes;
+      END
+      word = SUBSTRING(source FROM pos FOR token_end - pos + 1);
+      upper_word = IIF(letter, UPPER(CAST(LEFT(word, 100) AS VARCHAR(100) CHARACTER SET ASCII)), '');
+      IF (in_type AND c NOT IN (_OCTETS ' ', ASCII_CHAR(9), ASCII_CHAR(10), ASCII_CHAR(13), _OCTETS '(') AND
+          NOT (upper_word = 'VARYING' AND last_word <> 'VARYING')) THEN
+      BEGIN
+        -- The type ends here: a CHARACTER SET of its own is kept.
+        in_type = FALSE;
+        IF (upper_word NOT IN ('CHARACTER', 'CHARSET')) THEN
+          result = result || _OCTETS ' CHARACTER SET ' || CAST(charset AS VARCHAR(252) CHARACTER SET OCTETS);
+        IF (upper_word NOT IN ('CHARACTER', 'CHARSET') AND letter) THEN
+          result = result || _OCTETS ' ';
+      END
+      ELSE IF (upper_word IN ('VARCHAR', 'CHAR', 'CHARACTER') AND last_word = 'AS') THEN
+        in_type = TRUE;
+      IF (letter) THEN
+        last_word = upper_word;
+      ELSE IF (c NOT IN (_OCTETS ' ', ASCII_CHAR(9), ASCII_CHAR(10), ASCII_CHAR(13))) THEN
+        last_word = '';
+      IF (OCTET_LENGTH(result) + OCTET_LENGTH(word) + 300 > VARCHAR_BYTES) THEN
+        RETURN text;
+      result = result || word;
+      pos = token_end + 1;
+    END
+    IF (in_type) THEN
+      result = result || _OCTETS ' CHARACTER SET ' || CAST(charset AS VARCHAR(252) CHARACTER SET OCTETS);
+    RETURN CAST(result AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8);
+  END
+
+  -- A name as this connection can show it: itself, or where its character
+  -- set cannot carry one of its characters, its UTF8 bytes in hex, so that
+  -- a report row never fails on its way to the connection.
+  DECLARE FUNCTION shown (name VARCHAR(63) CHARACTER SET UTF8, charset VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS VARCHAR(300) CHARACTER SET UTF8 AS
+    DECLARE bytes VARCHAR(252) CHARACTER SET OCTETS;
+    DECLARE digits VARCHAR(600) = '';
+    DECLARE byte_value SMALLINT;
+    DECLARE i SMALLINT = 1;
+    DECLARE fits SMALLINT;
+  BEGIN
+    IF (charset IN ('UTF8', 'UNICODE_FSS', 'NONE')) THEN
+      RETURN name;
+    BEGIN
+      EXECUTE STATEMENT ('SELECT 1 FROM RDB$DATABASE WHERE CAST(CAST(? AS VARCHAR(63) CHARACTER SET UTF8) ' ||
+                         'AS VARCHAR(63) CHARACTER SET ' || charset || ') IS NOT NULL') (name)
+        INTO fits;
+      RETURN name;
+      WHEN ANY DO
+        fits = 0;
+    END
+    bytes = CAST(name AS VARCHAR(252) CHARACTER SET OCTETS);
+    WHILE (i <= OCTET_LENGTH(bytes)) DO
+    BEGIN
+      byte_value = ASCII_VAL(SUBSTRING(bytes FROM i FOR 1));
+      digits = digits || SUBSTRING('0123456789ABCDEF' FROM byte_value / 16 + 1 FOR 1) ||
+               SUBSTRING('0123456789ABCDEF' FROM MOD(byte_value, 16) + 1 FOR 1);
+      i = i + 1;
+    END
+    RETURN _UTF8 'the name whose UTF8 bytes are ' || digits;
+  END
+
   -- The start of a report line: what a rehearsal would do, or what the
-  -- switch does.
+  -- check does.
   DECLARE FUNCTION saying (rehearsal BOOLEAN, rehearsed VARCHAR(40), done VARCHAR(40))
-    RETURNS VARCHAR(40) AS
+    RETURNS VARCHAR(40) CHARACTER SET UTF8 AS
   BEGIN
     IF (rehearsal) THEN
       RETURN rehearsed;
@@ -203,7 +421,7 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
 
   -- A report line in rows of at most 78 characters, broken at a blank
   -- where there is one; rows after the first begin with two blanks.
-  DECLARE PROCEDURE folded (line VARCHAR(500) CHARACTER SET UTF8)
+  DECLARE PROCEDURE folded (line VARCHAR(4000) CHARACTER SET UTF8)
     RETURNS (part VARCHAR(78) CHARACTER SET UTF8) AS
     DECLARE width SMALLINT = 78;
     DECLARE cut SMALLINT;
@@ -211,292 +429,356 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     WHILE (CHAR_LENGTH(line) > width) DO
     BEGIN
       cut = width;
-      WHILE (cut > width / 2 AND SUBSTRING(line FROM cut + 1 FOR 1) <> ' ') DO
+      WHILE (cut > width / 2 AND SUBSTRING(line FROM cut + 1 FOR 1) <> _UTF8 ' ') DO
         cut = cut - 1;
       IF (cut = width / 2) THEN
         cut = width;
       part = LEFT(line, cut);
       SUSPEND;
-      line = '  ' || TRIM(LEADING FROM SUBSTRING(line FROM cut + 1));
+      line = _UTF8 '  ' || TRIM(LEADING FROM SUBSTRING(line FROM cut + 1));
     END
     part = line;
     SUSPEND;
   END
 
+  -- Stops the statement, so that isql stops with an error whose message
+  -- says why: no such context variable.
+  DECLARE PROCEDURE stop (why VARCHAR(80)) AS
+  BEGIN
+    IF (RDB$GET_CONTEXT('SYSTEM', why) IS NULL) THEN
+      EXIT;
+  END
 BEGIN
   rehearsal = RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_SWITCH') IS NOT DISTINCT FROM 'REHEARSAL';
   SELECT MON$SQL_DIALECT FROM MON$DATABASE INTO db_dialect;
+  SELECT COALESCE(TRIM(c.RDB$CHARACTER_SET_NAME), _UTF8 'NONE') FROM RDB$DATABASE c INTO db_charset;
+  SELECT TRIM(c.RDB$CHARACTER_SET_NAME) FROM MON$ATTACHMENTS a
+    JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = a.MON$CHARACTER_SET_ID
+    WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION INTO connection_charset;
 
-  FOR SELECT TRIM(TRAILING FROM f.RDB$FUNCTION_NAME)
+  -- 4.0 and later tell whether legacy functions are off; 3.0 does not.
+  fn_legacy = 0;
+  IF (EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RDB$CONFIG')) THEN
+    EXECUTE STATEMENT 'SELECT COUNT(*) FROM RDB$CONFIG WHERE RDB$CONFIG_NAME = ''UdfAccess'' ' ||
+                      'AND UPPER(TRIM(RDB$CONFIG_VALUE)) STARTING WITH ''NONE'''
+      INTO fn_legacy;
+  legacy_off = fn_legacy > 0;
+
+  -- Where the walk starts.  A rehearsal runs before the switch, which
+  -- moves the nine's legacy declarations onto the UDR module: it starts
+  -- from those as well.
+  FOR SELECT TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), TRIM(f.RDB$MODULE_NAME), TRIM(f.RDB$ENTRYPOINT),
+             TRIM(f.RDB$ENGINE_NAME), f.RDB$LEGACY_FLAG
         FROM RDB$FUNCTIONS f
         WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0 AND f.RDB$PACKAGE_NAME IS NULL
-          AND ((TRIM(f.RDB$ENGINE_NAME) = 'UDR' AND TRIM(f.RDB$ENTRYPOINT) STARTING WITH 'morvane_udr!')
-            OR (f.RDB$LEGACY_FLAG = 1
-                AND module_file(TRIM(f.RDB$MODULE_NAME)) IN ('morvane', 'morvane.so', 'morvane.dll')
-                AND TRIM(f.RDB$ENTRYPOINT) IN ('IF_SS', 'IF_SN', 'IF_ST', 'IF_NS', 'IF_NN', 'IF_NT',
-                                               'IF_TS', 'IF_TN', 'IF_TT')))
-        INTO fn_name DO
-    level = level || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
-
-  -- Everything that reaches a switched function, one step further each
-  -- time round: what calls the objects reached in the last step (routines,
-  -- triggers, views, computed columns, indexes), then what uses those,
-  -- until a step finds nothing new.  Each object is looked up through the
-  -- catalogue's indexes and followed once, cycles among them included.  A
-  -- dependency record names a table's column, a package's routine (with the
-  -- package beside it) or the object itself.  A computed column's
-  -- expression is a domain of its own; the column is reached through it.
-  -- The functions it starts from are external declarations, which depend
-  -- on nothing: nothing reaches back to them.
-  region = RPAD(x'00', REGION_BYTES, x'00');
-  reached_00 = RPAD(region, 32760, region);
-  reached_01 = reached_00;
-  reached_02 = reached_00;
-  reached_03 = reached_00;
-  reached_04 = reached_00;
-  reached_05 = reached_00;
-  reached_06 = reached_00;
-  reached_07 = reached_00;
-  reached_08 = reached_00;
-  reached_09 = reached_00;
-  reached_10 = reached_00;
-  reached_11 = reached_00;
-  reached_12 = reached_00;
-  reached_13 = reached_00;
-  reached_14 = reached_00;
-  reached_15 = reached_00;
-  reached_16 = reached_00;
-  reached_17 = reached_00;
-  reached_18 = reached_00;
-  reached_19 = reached_00;
-  reached_20 = reached_00;
-  reached_21 = reached_00;
-  reached_22 = reached_00;
-  reached_23 = reached_00;
-  reached_24 = reached_00;
-  reached_25 = reached_00;
-  reached_26 = reached_00;
-  reached_27 = reached_00;
-  reached_28 = reached_00;
-  reached_29 = reached_00;
-  reached_30 = reached_00;
-  WHILE (OCTET_LENGTH(level) > 0) DO
+          AND (f.RDB$LEGACY_FLAG = 1 OR f.RDB$ENGINE_NAME = 'UDR')
+        INTO fn_name, fn_module, fn_entry, fn_engine, fn_legacy DO
   BEGIN
-    next_level = '';
-    next_tail = '';
-    FOR SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME), NULL
-          FROM listed_objects(:level) o
-          JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = o.name
-          WHERE (o.object_type = :TABLE_OBJECT AND d.RDB$DEPENDED_ON_TYPE IN (0, 1) AND
-                 (o.field IS NULL OR d.RDB$FIELD_NAME = o.field))
-             OR (o.object_type = :PACKAGE_OBJECT AND d.RDB$DEPENDED_ON_TYPE IN (18, 19))
-             OR (o.object_type NOT IN (:TABLE_OBJECT, :PACKAGE_OBJECT) AND d.RDB$DEPENDED_ON_TYPE = o.object_type)
-        UNION
-        SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME), NULL
-          FROM listed_objects(:level) o
-          JOIN RDB$FUNCTIONS r ON o.object_type = :PACKAGE_OBJECT AND r.RDB$PACKAGE_NAME = o.name
-          JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = r.RDB$FUNCTION_NAME
-           AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = :FUNCTION_OBJECT
-        UNION
-        SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME), NULL
-          FROM listed_objects(:level) o
-          JOIN RDB$PROCEDURES r ON o.object_type = :PACKAGE_OBJECT AND r.RDB$PACKAGE_NAME = o.name
-          JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = r.RDB$PROCEDURE_NAME
-           AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = :PROCEDURE_OBJECT
-        UNION
-        SELECT :TABLE_OBJECT, TRIM(TRAILING FROM f.RDB$RELATION_NAME), TRIM(TRAILING FROM f.RDB$FIELD_NAME)
-          FROM listed_objects(:level) o
-          JOIN RDB$RELATION_FIELDS f ON o.object_type = :COMPUTED_COLUMN AND f.RDB$FIELD_SOURCE = o.name
-        INTO found_type, found_name, found_field DO
+    IF (fn_legacy IS DISTINCT FROM 1) THEN
     BEGIN
-      reached_entry = object_key(found_type, found_name, found_field);
-      reached_bucket = MOD(HASH(reached_entry), 31);
-      region_start = MOD(HASH(reached_entry), 7) * REGION_BYTES + 1;
-      region = SUBSTRING(DECODE(reached_bucket,
-                              0, reached_00, 1, reached_01, 2, reached_02, 3, reached_03, 4, reached_04,
-                              5, reached_05, 6, reached_06, 7, reached_07, 8, reached_08, 9, reached_09,
-                              10, reached_10, 11, reached_11, 12, reached_12, 13, reached_13, 14, reached_14,
-                              15, reached_15, 16, reached_16, 17, reached_17, 18, reached_18, 19, reached_19,
-                              20, reached_20, 21, reached_21, 22, reached_22, 23, reached_23, 24, reached_24,
-                              25, reached_25, 26, reached_26, 27, reached_27, 28, reached_28, 29, reached_29,
-                              30, reached_30) FROM region_start FOR REGION_BYTES);
-      region_end = POSITION(x'0000' IN region);
-      IF (POSITION(x'00' || reached_entry || x'00' IN LEFT(region, region_end)) = 0 AND
-          (OCTET_LENGTH(reached_spill) = 1 OR POSITION(x'00' || reached_entry || x'00' IN reached_spill) = 0)) THEN
+      IF (fn_entry STARTING WITH 'morvane_udr!') THEN
+        roots_switched = roots_switched || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
+    END
+    ELSE IF (module_file(fn_module) IN ('morvane', 'morvane.so', 'morvane.dll') AND
+             fn_entry IN ('IF_SS', 'IF_SN', 'IF_ST', 'IF_NS', 'IF_NN', 'IF_NT', 'IF_TS', 'IF_TN', 'IF_TT')) THEN
+    BEGIN
+      IF (rehearsal) THEN
+        roots_switched = roots_switched || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
+      ELSE
+        roots_legacy = roots_legacy || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
+    END
+    ELSE
+      roots_other = roots_other || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
+  END
+
+  -- Everything each set of functions reaches, one step further each time
+  -- round, until a step finds nothing new.  A step's finds are sorted
+  -- together with the keys reached before, and only the new ones go on,
+  -- so that each object is followed once, cycles among routines included.
+  -- The functions the walk starts from are external declarations, which
+  -- depend on nothing: nothing reaches back to them.
+  pass = 1;
+  WHILE (pass <= 3) DO
+  BEGIN
+    level = DECODE(pass, 1, roots_switched, 2, roots_legacy, roots_other);
+    visited = level;
+    found = x'00';
+    WHILE (OCTET_LENGTH(level) > 0) DO
+    BEGIN
+      next_level = '';
+      next_tail = '';
+      FOR SELECT MAX(c.object_type), MAX(c.name), MAX(c.field), c.object_key
+            FROM (SELECT d.object_type, d.name, d.field, object_key(d.object_type, d.name, d.field) AS object_key,
+                         1 AS fresh
+                    FROM dependents(:level) d
+                  UNION ALL
+                  SELECT CAST(NULL AS SMALLINT), CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8),
+                         CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8), v.object_key, 0
+                    FROM keys_of(:visited) v) c
+            GROUP BY c.object_key
+            HAVING MIN(c.fresh) = 1
+            INTO found_type, found_name, found_field, found_key DO
       BEGIN
-        -- Into the region after its last key, keeping a zero byte at its end.
-        IF (region_end + OCTET_LENGTH(reached_entry) + 1 >= REGION_BYTES) THEN
-          reached_spill = reached_spill || reached_entry || x'00';
-        ELSE IF (reached_bucket = 0) THEN
-          reached_00 = OVERLAY(reached_00 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 1) THEN
-          reached_01 = OVERLAY(reached_01 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 2) THEN
-          reached_02 = OVERLAY(reached_02 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 3) THEN
-          reached_03 = OVERLAY(reached_03 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 4) THEN
-          reached_04 = OVERLAY(reached_04 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 5) THEN
-          reached_05 = OVERLAY(reached_05 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 6) THEN
-          reached_06 = OVERLAY(reached_06 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 7) THEN
-          reached_07 = OVERLAY(reached_07 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 8) THEN
-          reached_08 = OVERLAY(reached_08 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 9) THEN
-          reached_09 = OVERLAY(reached_09 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 10) THEN
-          reached_10 = OVERLAY(reached_10 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 11) THEN
-          reached_11 = OVERLAY(reached_11 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 12) THEN
-          reached_12 = OVERLAY(reached_12 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 13) THEN
-          reached_13 = OVERLAY(reached_13 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 14) THEN
-          reached_14 = OVERLAY(reached_14 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 15) THEN
-          reached_15 = OVERLAY(reached_15 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 16) THEN
-          reached_16 = OVERLAY(reached_16 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 17) THEN
-          reached_17 = OVERLAY(reached_17 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 18) THEN
-          reached_18 = OVERLAY(reached_18 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 19) THEN
-          reached_19 = OVERLAY(reached_19 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 20) THEN
-          reached_20 = OVERLAY(reached_20 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 21) THEN
-          reached_21 = OVERLAY(reached_21 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 22) THEN
-          reached_22 = OVERLAY(reached_22 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 23) THEN
-          reached_23 = OVERLAY(reached_23 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 24) THEN
-          reached_24 = OVERLAY(reached_24 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 25) THEN
-          reached_25 = OVERLAY(reached_25 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 26) THEN
-          reached_26 = OVERLAY(reached_26 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 27) THEN
-          reached_27 = OVERLAY(reached_27 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 28) THEN
-          reached_28 = OVERLAY(reached_28 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 29) THEN
-          reached_29 = OVERLAY(reached_29 PLACING reached_entry || x'00' FROM region_start + region_end);
-        ELSE IF (reached_bucket = 30) THEN
-          reached_30 = OVERLAY(reached_30 PLACING reached_entry || x'00' FROM region_start + region_end);
-        IF (OCTET_LENGTH(next_tail) + OCTET_LENGTH(reached_entry) >= VARCHAR_BYTES) THEN
+        IF (OCTET_LENGTH(next_tail) + OCTET_LENGTH(found_key) >= VARCHAR_BYTES) THEN
         BEGIN
           next_level = next_level || next_tail;
           next_tail = '';
         END
-        next_tail = next_tail || reached_entry || x'00';
-        IF (found_type = EXPRESSION_INDEX) THEN
-          reached_indexes = reached_indexes || CAST(found_name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00';
+        next_tail = next_tail || found_key || x'00';
+        IF (found_type IN (EXPRESSION_INDEX, INDEX_CONDITION)) THEN
+          found = found || CAST(found_name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00';
+        ELSE IF (pass = 3 AND found_type = TABLE_OBJECT AND found_field IS NOT NULL) THEN
+          found = found || CAST(found_name || _UTF8 '.' || found_field AS VARCHAR(600) CHARACTER SET OCTETS) || x'00';
       END
+      level = next_level || next_tail;
+      visited = visited || level;
     END
-    level = next_level || next_tail;
+    IF (pass = 1) THEN
+      reached_switched = found;
+    ELSE IF (pass = 2) THEN
+      reached_legacy = found;
+    ELSE
+      reached_other = found;
+    pass = pass + 1;
   END
 
+  -- The indexes reached, and every inactive expression index: it holds no
+  -- keys (and after a restore no recorded dependencies either), and
+  -- building it later uses the UDR module.
   FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME), COALESCE(i.RDB$INDEX_INACTIVE, 0)
         FROM RDB$INDICES i
-        WHERE i.RDB$EXPRESSION_BLR IS NOT NULL AND COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0
-          AND (COALESCE(i.RDB$INDEX_INACTIVE, 0) <> 0 OR listed(:reached_indexes, TRIM(TRAILING FROM i.RDB$INDEX_NAME)))
+        WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0
+          AND ((COALESCE(i.RDB$INDEX_INACTIVE, 0) <> 0 AND i.RDB$EXPRESSION_BLR IS NOT NULL)
+               OR listed(:reached_switched, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
+               OR listed(:reached_legacy, TRIM(TRAILING FROM i.RDB$INDEX_NAME)))
         ORDER BY i.RDB$INDEX_NAME
         INTO idx_name, idx_inactive DO
   BEGIN
-    -- An inactive index holds no keys (and after a restore no recorded
-    -- dependencies either): building it later uses the UDR module.
+    idx_shown = shown(idx_name, connection_charset);
     IF (idx_inactive <> 0) THEN
-      report = 'inactive index left inactive: ' || idx_name || ' (activate_indexes.sql builds it)';
+    BEGIN
+      report = _UTF8 'inactive index left inactive: ' || idx_shown || _UTF8 ' (activate_indexes.sql builds it)';
+      inactive_count = inactive_count + 1;
+    END
+    ELSE IF (listed(reached_legacy, idx_name)) THEN
+    BEGIN
+      report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': it reaches a legacy declaration of the nine ' ||
+               _UTF8 'that is not switched (yet); nothing was read; switch_to_udr.sql switches it or says why not';
+      unchecked_count = unchecked_count + 1;
+    END
     ELSE
     BEGIN
       checked = checked || CAST(idx_name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00';
       check_count = check_count + 1;
-      report = saying(rehearsal, 'would check index: ', 'will check index: ') || idx_name;
+      report = saying(rehearsal, 'would check index: ', 'will check index: ') || idx_shown;
     END
     FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
   END
 
   IF (rehearsal) THEN
+  BEGIN
+    report = _UTF8 'would check: ' || check_count || _UTF8 ' index(es), reading no table now';
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
     EXIT;
+  END
 
-  -- Each index reached, read through: every row must be found through it
-  -- by the value the UDR module gives for it now.  An index of 5.0 may
-  -- hold only the rows its condition picks; older servers have no such
-  -- column, so it is read by a statement of its own.
+  -- Each index, read through: per value the UDR module gives, how many
+  -- rows have it, and how many of those the index finds under it (the
+  -- value is tested again on each row found).  The values are sorted,
+  -- never read in the index's own order, which a wrong key would disturb.
+  -- A partial index of 5.0 holds only the rows its condition picks: both
+  -- sides read those alone, and one whose condition alone reaches the UDR
+  -- module is read by its first column.  Older servers have no such
+  -- column, so its text is read by a statement of its own, given the name
+  -- in bytes: a text parameter passes through the connection's character
+  -- set, which may not carry it.
   partial_indexes = EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
                              WHERE RDB$RELATION_NAME = 'RDB$INDICES' AND RDB$FIELD_NAME = 'RDB$CONDITION_SOURCE');
   FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME), TRIM(TRAILING FROM i.RDB$RELATION_NAME),
-             CAST(SUBSTRING(i.RDB$EXPRESSION_SOURCE FROM 1 FOR 8000) AS VARCHAR(8000) CHARACTER SET UTF8)
+             CAST(i.RDB$EXPRESSION_SOURCE AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8),
+             (SELECT TRIM(TRAILING FROM s.RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS s
+               WHERE s.RDB$INDEX_NAME = i.RDB$INDEX_NAME AND s.RDB$FIELD_POSITION = 0)
         FROM RDB$INDICES i
-        WHERE i.RDB$EXPRESSION_BLR IS NOT NULL AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0
-          AND listed(:checked, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
+        WHERE COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0 AND listed(:checked, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
         ORDER BY i.RDB$INDEX_NAME
-        INTO idx_name, idx_relation, idx_expression DO
+        INTO idx_name, idx_relation, idx_expression, idx_field DO
   BEGIN
+    idx_shown = shown(idx_name, connection_charset);
+    relation_shown = shown(idx_relation, connection_charset);
+    relation_text = quoted(idx_relation, db_dialect);
+    index_text = quoted(idx_name, db_dialect);
+    remake = _UTF8 'at a quiet time, ALTER INDEX ' || COALESCE(IIF(idx_shown = idx_name, index_text, NULL), idx_shown) ||
+             _UTF8 ' INACTIVE; ALTER INDEX ' || COALESCE(IIF(idx_shown = idx_name, index_text, NULL), idx_shown) || _UTF8 ' ACTIVE; makes it anew';
     -- An old server stored the text with its COMPUTED BY.
-    idx_expression = TRIM(idx_expression);
-    IF (UPPER(idx_expression) SIMILAR TO 'COMPUTED([[:SPACE:]]+BY)?[[:SPACE:]]*\(%' ESCAPE '\') THEN
-      idx_expression = SUBSTRING(idx_expression FROM POSITION('(' IN idx_expression));
+    idx_expression = unindented(idx_expression);
+    IF (UPPER(SUBSTRING(idx_expression FROM 1 FOR 8)) = 'COMPUTED') THEN
+      idx_expression = SUBSTRING(idx_expression FROM POSITION(_UTF8 '(' IN idx_expression));
+    key_text = COALESCE(NULLIF(idx_expression, _UTF8 ''), _UTF8 '(' || quoted(idx_field, db_dialect) || _UTF8 ')');
+    -- The condition's text begins with its WHERE, then a blank, a line
+    -- end, a tab or a bracket.
     idx_condition = NULL;
     IF (partial_indexes) THEN
-      EXECUTE STATEMENT ('SELECT TRIM(CAST(SUBSTRING(RDB$CONDITION_SOURCE FROM 1 FOR 8000) AS VARCHAR(8000) CHARACTER SET UTF8)) ' ||
-                         'FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?') (idx_name)
+      EXECUTE STATEMENT ('SELECT CAST(RDB$CONDITION_SOURCE AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8) ' ||
+                         'FROM RDB$INDICES WHERE RDB$INDEX_NAME = ' ||
+                         'CAST(CAST(? AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8)')
+        (CAST(idx_name AS VARCHAR(252) CHARACTER SET OCTETS))
         INTO idx_condition;
-    -- The text begins with its WHERE.
-    IF (UPPER(idx_condition) SIMILAR TO 'WHERE[[:SPACE:]]%') THEN
-      idx_condition = ' AND (' || TRIM(SUBSTRING(idx_condition FROM 6)) || ')';
+    idx_condition = unindented(idx_condition);
+    IF (UPPER(SUBSTRING(idx_condition FROM 1 FOR 5)) = 'WHERE' AND
+        NOT (UPPER(SUBSTRING(idx_condition FROM 6 FOR 1)) BETWEEN 'A' AND 'Z' OR
+             SUBSTRING(idx_condition FROM 6 FOR 1) BETWEEN '0' AND '9' OR
+             SUBSTRING(idx_condition FROM 6 FOR 1) IN ('_', '$'))) THEN
+      where_text = _UTF8 '(' || SUBSTRING(idx_condition FROM 6) || ASCII_CHAR(10) || _UTF8 ')';
+    ELSE IF (idx_condition IS NOT NULL AND idx_condition <> '') THEN
+      where_text = NULL;
     ELSE
-      idx_condition = '';
-    IF (quoted(idx_name, db_dialect) IS NULL OR quoted(idx_relation, db_dialect) IS NULL) THEN
-      report = 'index not checked: ' || idx_name ||
-               ': its or its table''s name needs quotes, which a dialect 1 database cannot read';
-    ELSE IF (idx_expression IS NULL OR idx_expression = '') THEN
-      report = 'index not checked: ' || idx_name || ': the database holds no text of its expression';
+      where_text = _UTF8 'TRUE';
+    -- What else on its table needs a legacy function: the engine
+    -- compiles every expression index of a table a query reads, and one
+    -- that needs a legacy function the server does not load stops them all.
+    blocking = '';
+    FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME) FROM RDB$INDICES i
+          WHERE i.RDB$RELATION_NAME = :idx_relation AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0
+            AND (listed(:reached_other, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
+                 OR listed(:reached_legacy, TRIM(TRAILING FROM i.RDB$INDEX_NAME)))
+          ORDER BY i.RDB$INDEX_NAME
+          INTO found_name DO
+    BEGIN
+      IF (blocking <> '') THEN
+        blocking = blocking || _UTF8 '; ';
+      blocking = blocking || _UTF8 'index ' || shown(found_name, connection_charset);
+      fn_name = NULL;
+      FOR SELECT TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), TRIM(f.RDB$MODULE_NAME)
+            FROM RDB$DEPENDENCIES d
+            JOIN RDB$FUNCTIONS f ON f.RDB$FUNCTION_NAME = d.RDB$DEPENDED_ON_NAME AND f.RDB$PACKAGE_NAME IS NULL
+            WHERE d.RDB$DEPENDENT_NAME = :found_name AND d.RDB$DEPENDENT_TYPE IN (6, 37)
+              AND d.RDB$DEPENDED_ON_TYPE = 15 AND f.RDB$LEGACY_FLAG = 1
+            INTO fn_name, fn_module DO
+        blocking = blocking || _UTF8 ' calls ' || shown(fn_name, connection_charset) ||
+                   _UTF8 ' (module ' || module_file(fn_module) || _UTF8 ')';
+      IF (fn_name IS NULL) THEN
+        blocking = blocking || _UTF8 ' reaches a legacy function through other objects';
+    END
+    FOR SELECT k.object_key FROM keys_of(:reached_other) k
+          WHERE k.object_key STARTING WITH CAST(:idx_relation || _UTF8 '.' AS VARCHAR(300) CHARACTER SET OCTETS)
+          INTO found_key DO
+    BEGIN
+      IF (blocking <> '') THEN
+        blocking = blocking || _UTF8 '; ';
+      blocking = blocking || _UTF8 'computed column ' ||
+                 CAST(found_key AS VARCHAR(600) CHARACTER SET UTF8) || _UTF8 ' reaches a legacy function';
+    END
+    rows_read = NULL;
+    failure = NULL;
+    IF (relation_text IS NULL OR index_text IS NULL) THEN
+      report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its or its table''s name needs quotes, ' ||
+               _UTF8 'which a dialect 1 database cannot read; nothing was read; ' || remake;
+    ELSE IF (key_text IS NULL OR key_text = '') THEN
+      report = _UTF8 'index not checked: ' || idx_shown ||
+               _UTF8 ': the database holds no text of its expression; nothing was read; ' || remake;
+    ELSE IF (blocking <> '' AND legacy_off) THEN
+      report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its table ' || relation_shown ||
+               _UTF8 ' cannot be read while legacy functions are off (UdfAccess = None): a query of it ' ||
+               _UTF8 'compiles every index of it, and ' || blocking || _UTF8 '; nothing was read and its ' ||
+               _UTF8 'keys are not verified; once the table can be read, run check_indexes.sql again, or ' || remake;
+    ELSE IF (where_text IS NULL) THEN
+      report = _UTF8 'index not checked: ' || idx_shown ||
+               _UTF8 ': the text of its condition does not begin with WHERE; nothing was read; ' || remake;
     ELSE
     BEGIN
-      -- Per value the UDR module gives: how many rows have it, and how
-      -- many of those the index finds under it (the value is tested again
-      -- on each row found).  The values are sorted, never read in the
-      -- index's own order, which a wrong key would disturb.
-      relation_text = quoted(idx_relation, db_dialect);
-      statement_text =
-        'SELECT COALESCE(SUM(key_rows), 0), COALESCE(SUM(ABS(key_rows - (SELECT COUNT(*) FROM ' ||
-        relation_text || ' WHERE ' || idx_expression || ' IS NOT DISTINCT FROM morvane_keys.key_value AND (' ||
-        idx_expression || ' IS NOT DISTINCT FROM morvane_keys.key_value) IS TRUE' || idx_condition || ' PLAN (' || relation_text ||
-        ' INDEX (' || quoted(idx_name, db_dialect) || '))))), 0)' ||
-        ' FROM (SELECT key_value, COUNT(*) AS key_rows FROM (SELECT ' || idx_expression ||
-        ' AS key_value FROM ' || relation_text || ' WHERE TRUE' || idx_condition || ') morvane_rows GROUP BY key_value' ||
-        ' PLAN SORT (morvane_rows ' || relation_text || ' NATURAL)) morvane_keys';
-      EXECUTE STATEMENT statement_text INTO rows_read, rows_missed;
-      IF (rows_missed = 0) THEN
-        report = 'index agrees with the UDR module: ' || idx_name || ' (' || rows_read || ' row(s))';
+      -- First the expression with each string CAST's character set
+      -- written out, then as it is stored (which the engine takes from a
+      -- connection in the character set DDL used then).
+      form = 1;
+      refused = TRUE;
+      WHILE (refused AND form <= 2) DO
+      BEGIN
+        refused = FALSE;
+        form_key = IIF(form = 1, spelled(key_text, db_charset), key_text);
+        form_where = IIF(form = 1, spelled(where_text, db_charset), where_text);
+        statement_text =
+          _UTF8 'SELECT COALESCE(SUM(key_rows), 0), COALESCE(SUM(key_rows - (SELECT COUNT(*) FROM ' || relation_text ||
+          _UTF8 ' WHERE ' || form_key || _UTF8 ' IS NOT DISTINCT FROM morvane_keys.key_value AND (' || form_key ||
+          _UTF8 ' IS NOT DISTINCT FROM morvane_keys.key_value) IS TRUE AND ' || form_where ||
+          _UTF8 ' PLAN (' || relation_text || _UTF8 ' INDEX (' || index_text || _UTF8 ')))), 0)' ||
+          _UTF8 ' FROM (SELECT key_value, COUNT(*) AS key_rows FROM (SELECT ' || form_key ||
+          _UTF8 ' AS key_value FROM ' || relation_text || _UTF8 ' WHERE ' || form_where ||
+          _UTF8 ') morvane_rows GROUP BY key_value PLAN SORT (morvane_rows ' || relation_text ||
+          _UTF8 ' NATURAL)) morvane_keys';
+        BEGIN
+          EXECUTE STATEMENT statement_text INTO rows_read, rows_missed;
+          WHEN ANY DO
+          BEGIN
+            failure = _UTF8 'SQLSTATE ' || SQLSTATE || _UTF8 ', GDSCODE ' || GDSCODE;
+            failure_code = GDSCODE;
+            refused = GDSCODE = INDEX_UNUSED;
+          END
+        END
+        form = form + 1;
+      END
+      IF (rows_read IS NOT NULL) THEN
+      BEGIN
+        IF (rows_missed = 0) THEN
+          report = _UTF8 'index agrees with the UDR module: ' || idx_shown || _UTF8 ' (' || rows_read || _UTF8 ' row(s))';
+        ELSE
+          report = _UTF8 'index disagrees with the UDR module: ' || idx_shown || _UTF8 ': ' || rows_missed ||
+                   _UTF8 ' of ' || rows_read || _UTF8 ' row(s) are not found through it by the value the UDR ' ||
+                   _UTF8 'module gives them; ' || remake;
+      END
+      ELSE IF (refused) THEN
+        report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': the engine does not read it through a plan ' ||
+                 _UTF8 'for its expression as this connection (character set ' || connection_charset ||
+                 _UTF8 ') writes it, with its string CASTs in ' || db_charset || _UTF8 ' or as stored (' ||
+                 failure || _UTF8 '); no row was read and its keys are not verified; ' ||
+                 _UTF8 'check it again from a connection in the character set it was made in, or ' || remake;
+      ELSE IF (failure_code IN (TRANSLITERATION_FAILED, MALFORMED_STRING)) THEN
+        report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its name, its table''s or its expression ' ||
+                 _UTF8 'holds characters this connection''s character set (' || connection_charset ||
+                 _UTF8 ') cannot carry (' || failure || _UTF8 '); nothing was read; ' ||
+                 _UTF8 'run check_indexes.sql again with isql -ch UTF8';
       ELSE
-        report = 'index disagrees with the UDR module: ' || idx_name || ': ' || rows_missed || ' of ' ||
-                 rows_read || ' row(s) are not found through it by the value the UDR module gives them; ' ||
-                 'gbak -b and gbak -c of the database builds it anew';
-      WHEN ANY DO
-        report = 'index not checked: ' || idx_name || ': the check failed (SQLSTATE ' || SQLSTATE ||
-                 ', GDSCODE ' || GDSCODE || '); a row the UDR module cannot answer for fails it too';
+      BEGIN
+        -- Could the table be read at all?  The engine compiles every
+        -- expression index of a table a query reads: one that needs a
+        -- legacy function the server does not load stops any such query.
+        blockers = NULL;
+        BEGIN
+          EXECUTE STATEMENT _UTF8 'SELECT COUNT(*) FROM ' || relation_text || _UTF8 ' WHERE 1 = 0' INTO rows_missed;
+          WHEN ANY DO
+          BEGIN
+            blockers = _UTF8 ': the table ' || relation_shown || _UTF8 ' cannot be read at all (' || failure ||
+                       _UTF8 ')' || IIF(blocking = '', _UTF8 '',
+                       _UTF8 ', and what it needs that the server may not load (legacy functions off?) is: ' || blocking);
+          END
+        END
+        IF (blockers IS NOT NULL) THEN
+          report = _UTF8 'index not checked: ' || idx_shown || blockers ||
+                   _UTF8 '; nothing was read and its keys are not verified; once the table can be read, ' ||
+                   _UTF8 'run check_indexes.sql again, or ' || remake;
+        ELSE
+          report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': the statement that reads it failed (' ||
+                   failure || _UTF8 '), though its table can be read: a row whose value the expression cannot ' ||
+                   _UTF8 'give fails it, and SELECT ' || LEFT(key_text, 200) || _UTF8 ' FROM ' || relation_text ||
+                   _UTF8 ' shows the row and the error; its keys are not verified; ' || remake;
+      END
     END
-    IF (report STARTING WITH 'index disagrees') THEN
-      trouble = trouble + 1;
+    IF (report STARTING WITH 'index agrees') THEN
+      agree_count = agree_count + 1;
+    ELSE IF (report STARTING WITH 'index disagrees') THEN
+      disagree_count = disagree_count + 1;
+    ELSE
+      unchecked_count = unchecked_count + 1;
     FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
   END
-  -- The reason as a report row, then a failure that names it, so that
-  -- isql stops with an error.
-  IF (trouble > 0) THEN
-  BEGIN
-    report = 'an index disagrees with the UDR module (see above)';
-    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
-    report = RDB$GET_CONTEXT('SYSTEM', report);
-  END
+
+  report = _UTF8 'checked: ' || agree_count || _UTF8 ' index(es) agree, ' || unchecked_count ||
+           _UTF8 ' not checked, ' || disagree_count || _UTF8 ' disagree' ||
+           IIF(inactive_count > 0, _UTF8 ', ' || inactive_count || _UTF8 ' inactive', _UTF8 '');
+  IF (unchecked_count > 0) THEN
+    report = report || _UTF8 ' (a not checked index is not known to agree: see above)';
+  FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+  IF (disagree_count > 0) THEN
+    EXECUTE PROCEDURE stop('an index disagrees with the UDR module (see above)');
 END^
 
 SET TERM ; ^
-COMMIT;
