@@ -99,6 +99,9 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE blockers VARCHAR(2000) CHARACTER SET UTF8;
   DECLARE blocking VARCHAR(2000) CHARACTER SET UTF8;
   DECLARE legacy_off BOOLEAN = FALSE;
+  DECLARE unloaded VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE unloaded_module VARCHAR(255) CHARACTER SET UTF8;
+  DECLARE unloaded_failure VARCHAR(100) CHARACTER SET UTF8;
   DECLARE rows_read INTEGER;
   DECLARE rows_missed INTEGER;
   DECLARE check_count INTEGER = 0;
@@ -411,6 +414,77 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
 
   -- The start of a report line: what a rehearsal would do, or what the
   -- check does.
+  -- The first external function (legacy or UDR) that an active
+  -- expression index (its expression or its condition) or a computed
+  -- column of a table calls and that this server cannot load (legacy
+  -- functions off, or its module missing), with the error its call gives:
+  -- found by preparing a statement on RDB$DATABASE that calls it; NULL
+  -- when each loads (a function of a package is named without it).
+  -- Planning a statement on a table compiles every
+  -- expression of its indexes, and when one fails to compile, Firebird 3.0
+  -- (and 4.0 before 4.0.6) leaves the table's index root page latched: the
+  -- attachment then waits on itself at its end, where the last one
+  -- releases the page cache, and so does anything that writes that page
+  -- (an insert into such a table leaves it latched on 5.0 too).  A table
+  -- for which this names a function is never read.  Names are quoted here
+  -- as quoted() quotes them: a sub-routine of 3.0 calls no other.
+  DECLARE PROCEDURE unloadable (relation VARCHAR(63) CHARACTER SET UTF8, dialect SMALLINT)
+    RETURNS (fn_name VARCHAR(63) CHARACTER SET UTF8, fn_module VARCHAR(255) CHARACTER SET UTF8,
+             failure VARCHAR(100) CHARACTER SET UTF8) AS
+    DECLARE fn_package VARCHAR(63) CHARACTER SET UTF8;
+    DECLARE fn_call VARCHAR(600) CHARACTER SET UTF8;
+    DECLARE arg_count SMALLINT;
+  BEGIN
+    -- RDB$DEPENDED_ON_TYPE 15: a function; RDB$DEPENDENT_TYPE 6: an
+    -- expression index, 37: an index's condition, 3: a computed column
+    -- (by its domain).
+    FOR SELECT DISTINCT TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), TRIM(TRAILING FROM f.RDB$PACKAGE_NAME),
+               TRIM(f.RDB$MODULE_NAME), COALESCE(f.RDB$RETURN_ARGUMENT, 0)
+          FROM RDB$DEPENDENCIES d
+          JOIN RDB$FUNCTIONS f ON f.RDB$FUNCTION_NAME = d.RDB$DEPENDED_ON_NAME
+           AND f.RDB$PACKAGE_NAME IS NOT DISTINCT FROM d.RDB$PACKAGE_NAME
+          WHERE d.RDB$DEPENDED_ON_TYPE = 15 AND f.RDB$FUNCTION_BLR IS NULL
+            AND ((d.RDB$DEPENDENT_TYPE IN (6, 37) AND EXISTS (SELECT 1 FROM RDB$INDICES i
+                    WHERE i.RDB$INDEX_NAME = d.RDB$DEPENDENT_NAME AND i.RDB$RELATION_NAME = :relation
+                      AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0))
+              OR (d.RDB$DEPENDENT_TYPE = 3 AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS r
+                    WHERE r.RDB$FIELD_SOURCE = d.RDB$DEPENDENT_NAME AND r.RDB$RELATION_NAME = :relation)))
+          INTO fn_name, fn_package, fn_module, arg_count DO
+    BEGIN
+      -- A call with NULL for each argument; a legacy RETURNS PARAMETER
+      -- argument is not passed.
+      SELECT COUNT(*) - SIGN(:arg_count) FROM RDB$FUNCTION_ARGUMENTS
+        WHERE RDB$FUNCTION_NAME = :fn_name AND RDB$PACKAGE_NAME IS NOT DISTINCT FROM :fn_package
+          AND RDB$ARGUMENT_POSITION > 0
+        INTO arg_count;
+      IF (dialect <> 1) THEN
+        fn_call = IIF(fn_package IS NULL, _UTF8 '', _UTF8 '"' || REPLACE(fn_package, '"', '""') || _UTF8 '".') ||
+                  _UTF8 '"' || REPLACE(fn_name, '"', '""') || _UTF8 '"(';
+      ELSE IF (fn_package IS NULL AND fn_name SIMILAR TO '[A-Z][A-Z0-9_$]*') THEN
+        fn_call = fn_name || _UTF8 '(';
+      ELSE
+        fn_call = NULL;
+      WHILE (arg_count > 0) DO
+      BEGIN
+        fn_call = fn_call || _UTF8 'NULL' || IIF(arg_count > 1, _UTF8 ', ', _UTF8 '');
+        arg_count = arg_count - 1;
+      END
+      failure = NULL;
+      IF (fn_call IS NULL) THEN
+        failure = _UTF8 'its name needs quotes, which a dialect 1 database cannot read';
+      ELSE
+      BEGIN
+        EXECUTE STATEMENT _UTF8 'SELECT 1 FROM RDB$DATABASE WHERE 1 = 0 AND ' || fn_call || _UTF8 ') IS NULL';
+        WHEN ANY DO
+          failure = _UTF8 'a call of it fails: SQLSTATE ' || SQLSTATE || _UTF8 ', GDSCODE ' || GDSCODE;
+      END
+      IF (failure IS NOT NULL) THEN
+        EXIT;
+    END
+    fn_name = NULL;
+    fn_module = NULL;
+  END
+
   DECLARE FUNCTION saying (rehearsal BOOLEAN, rehearsed VARCHAR(40), done VARCHAR(40))
     RETURNS VARCHAR(40) CHARACTER SET UTF8 AS
   BEGIN
@@ -670,12 +744,26 @@ BEGIN
     END
     rows_read = NULL;
     failure = NULL;
+    unloaded = NULL;
+    IF (relation_text IS NOT NULL AND index_text IS NOT NULL) THEN
+      EXECUTE PROCEDURE unloadable(idx_relation, db_dialect)
+        RETURNING_VALUES unloaded, unloaded_module, unloaded_failure;
     IF (relation_text IS NULL OR index_text IS NULL) THEN
       report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its or its table''s name needs quotes, ' ||
                _UTF8 'which a dialect 1 database cannot read; nothing was read; ' || remake;
     ELSE IF (key_text IS NULL OR key_text = '') THEN
       report = _UTF8 'index not checked: ' || idx_shown ||
                _UTF8 ': the database holds no text of its expression; nothing was read; ' || remake;
+    ELSE IF (unloaded IS NOT NULL) THEN
+      report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its table ' || relation_shown ||
+               _UTF8 ' cannot be read here: a query of it compiles every index and computed column of it, ' ||
+               _UTF8 'and one calls ' || shown(unloaded, connection_charset) ||
+               COALESCE(_UTF8 ' (module ' || module_file(unloaded_module) || _UTF8 ')', _UTF8 '') ||
+               _UTF8 ', which does not load here (' || unloaded_failure || _UTF8 ')' ||
+               IIF(blocking = '', _UTF8 '', _UTF8 '; ' || blocking) ||
+               _UTF8 '; nothing was read and its keys are not verified; until that function loads (legacy ' ||
+               _UTF8 'functions off, or its module missing), a statement that writes or searches the table ' ||
+               _UTF8 'fails, and on some servers never ends; once it loads, run check_indexes.sql again, or ' || remake;
     ELSE IF (blocking <> '' AND legacy_off) THEN
       report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its table ' || relation_shown ||
                _UTF8 ' cannot be read while legacy functions are off (UdfAccess = None): a query of it ' ||

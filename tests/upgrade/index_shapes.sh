@@ -190,7 +190,7 @@ none UTF8|$agree UX (3 row(s))
 dialect1 NONE|$agree UX (3 row(s))
 dialect1 WIN1252|$agree UX (3 row(s))
 others NONE|$agree UX (3 row(s))
-others NONE|index not checked: W_NN: *index W_OTHER calls OTHER_NN (module other_udf); nothing was read and its keys are not verified; once the table can be read, run check_indexes.sql again, or at a quiet time, ALTER INDEX "W_NN" INACTIVE; ALTER INDEX "W_NN" ACTIVE; makes it anew
+others NONE|index not checked: W_NN: its table W cannot be read here: a query of it compiles every index and computed column of it, and one calls OTHER_NN (module other_udf), which does not load here (a call of it fails: *); index W_OTHER calls OTHER_NN (module other_udf); nothing was read and its keys are not verified; until that function loads (legacy functions off, or its module missing), a statement that writes or searches the table fails, and on some servers never ends; once it loads, run check_indexes.sql again, or at a quiet time, ALTER INDEX "W_NN" INACTIVE; ALTER INDEX "W_NN" ACTIVE; makes it anew
 others NONE|exit 0
 EOF
 )
