@@ -12,16 +12,20 @@
 
 namespace morvane {
 
-// The operators a token can name; kNone for a token that names none.
+// The operators a token can name, each the set of signs of a comparison's
+// outcome that it holds for: one bit for negative (left is less), one for
+// zero (equal), one for positive (left is greater).  "$" is answered by a
+// search, not an order, so it holds for no sign; kNone, for a token that
+// names none, holds for nothing.
 enum class Operator : std::uint8_t {
-  kNone,
-  kEqual,
-  kNotEqual,
-  kLess,
-  kGreater,
-  kLessOrEqual,
-  kGreaterOrEqual,
-  kContains,
+  kNone = 0,
+  kLess = 0b001,
+  kEqual = 0b010,
+  kGreater = 0b100,
+  kNotEqual = 0b101,
+  kLessOrEqual = 0b011,
+  kGreaterOrEqual = 0b110,
+  kContains = 0b1000,
 };
 
 // The operators of one family, matched by a token's exact bytes: no
@@ -83,22 +87,10 @@ inline constexpr OperatorFamily kStringOperators{true};
 
 // Whether an operator holds for a comparison's outcome, a number whose sign
 // orders the two values: negative where left is less, zero where they are
-// equal, positive where left is greater.  "$" is answered by a search, not
-// an order, so it holds for no outcome here; neither does kNone.  Every
-// operator is named (no default), so that a new one fails to compile under
-// -Wswitch until it is given its answer.
+// equal, positive where left is greater.  The sign picks its bit.
 constexpr bool Holds(Operator op, std::int64_t outcome) noexcept {
-  switch (op) {
-    case Operator::kEqual: return outcome == 0;
-    case Operator::kNotEqual: return outcome != 0;
-    case Operator::kLess: return outcome < 0;
-    case Operator::kGreater: return outcome > 0;
-    case Operator::kLessOrEqual: return outcome <= 0;
-    case Operator::kGreaterOrEqual: return outcome >= 0;
-    case Operator::kContains:
-    case Operator::kNone: return false;
-  }
-  return false;
+  const int sign = (outcome > 0) - (outcome < 0);
+  return ((static_cast<unsigned>(op) >> (sign + 1)) & 1U) != 0;
 }
 
 // Whether an operator holds for a pair with no order (a NaN on either
