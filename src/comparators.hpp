@@ -25,14 +25,14 @@ namespace morvane {
 // for no outcome.
 inline bool CompareStrings(Operator op, const char* left, const char* right) noexcept {
   if (op == Operator::kContains) return Contains(left, right);
-  return Holds(op, std::strcmp(left, right));
+  return Holds(op, CompareOrdered(std::strcmp(left, right), 0));
 }
 
 // The same for values given by their length and read in place; they may
 // hold NUL bytes, which compare as any other byte.
 inline bool CompareStrings(Operator op, std::string_view left, std::string_view right) noexcept {
   if (op == Operator::kContains) return Contains(left, right);
-  return Holds(op, left.compare(right));
+  return Holds(op, CompareOrdered(left.compare(right), 0));
 }
 
 // Doubles under IEEE 754: +0 equals -0, infinities are ordered, and with a
@@ -59,11 +59,9 @@ inline std::int64_t TimestampSeconds(std::int32_t date, std::uint32_t time) noex
   return std::int64_t{date} * kSecondsPerDay + std::int64_t{time / kUnitsPerSecond};
 }
 
-// Timestamps in whole seconds: fractions never decide.  Their difference is
-// the outcome: any two records' seconds lie within 2^48 of 0, so it cannot
-// overflow.
+// Timestamps in whole seconds: fractions never decide.
 inline bool CompareTimestamps(Operator op, std::int64_t left, std::int64_t right) noexcept {
-  return Holds(op, left - right);
+  return Holds(op, CompareOrdered(left, right));
 }
 
 }  // namespace morvane

@@ -85,11 +85,10 @@ class OperatorFamily {
 inline constexpr OperatorFamily kOrderOperators{false};
 inline constexpr OperatorFamily kStringOperators{true};
 
-// Whether an operator holds for a comparison's outcome, a number whose sign
-// orders the two values: negative where left is less, zero where they are
-// equal, positive where left is greater.  The sign picks its bit.
-constexpr bool Holds(Operator op, std::int64_t outcome) noexcept {
-  const int sign = (outcome > 0) - (outcome < 0);
+// Whether an operator holds for the sign of a comparison: -1 where left
+// is less, 0 where the two are equal, 1 where left is greater.  The sign
+// picks its bit.
+constexpr bool Holds(Operator op, int sign) noexcept {
   return ((static_cast<unsigned>(op) >> (sign + 1)) & 1U) != 0;
 }
 
@@ -97,11 +96,11 @@ constexpr bool Holds(Operator op, std::int64_t outcome) noexcept {
 // side): only "<>" does.
 constexpr bool HoldsUnordered(Operator op) noexcept { return op == Operator::kNotEqual; }
 
-// The outcome of two values of a totally ordered type: -1, 0 or 1,
+// The sign of a comparison of two values of a totally ordered type,
 // without a branch.
 template <typename T>
-constexpr std::int64_t CompareOrdered(const T& left, const T& right) noexcept {
-  return std::int64_t{right < left} - std::int64_t{left < right};
+constexpr int CompareOrdered(const T& left, const T& right) noexcept {
+  return int{right < left} - int{left < right};
 }
 
 }  // namespace morvane

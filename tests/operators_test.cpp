@@ -1,14 +1,14 @@
 // The operator rule on its own (operators.hpp): where each operator holds
-// over the whole range of outcomes, and the two ways of matching a token
-// (a C string, bytes and a length) naming the same operator.  What the
-// nine exports answer for every short token is in call_frame_test.
+// for pairs across the whole 64-bit range, and the two ways of matching a
+// token (a C string, bytes and a length) naming the same operator.  What
+// the nine exports answer for every short token is in call_frame_test.
+#include "operators.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "operators.hpp"
 
 namespace morvane {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 TEST(OperatorRule, EachOperatorHoldsForItsSignsOverTheWholeRange) {
   struct Case {
     Operator op;
-    bool less, equal, greater;  // holds for a negative, zero, positive outcome
+    bool less, equal, greater;  // holds where left is less, equal, greater
     bool unordered;
   };
   const Case kCases[] = {
@@ -26,17 +26,19 @@ TEST(OperatorRule, EachOperatorHoldsForItsSignsOverTheWholeRange) {
       {Operator::kGreater, false, false, true, false},
       {Operator::kLessOrEqual, true, true, false, false},
       {Operator::kGreaterOrEqual, false, true, true, false},
-      // Decided by the search and by nothing: no outcome, no unordered pair.
+      // Decided by the search and by nothing: no order, no unordered pair.
       {Operator::kContains, false, false, false, false},
       {Operator::kNone, false, false, false, false},
   };
-  const std::int64_t kOutcomes[] = {INT64_MIN, INT64_MIN + 1, -2, -1, 0, 1, 2, INT64_MAX - 1,
-                                    INT64_MAX};
+  const std::int64_t kValues[] = {INT64_MIN, INT64_MIN + 1, -2,       -1, 0, 1,
+                                  2,         INT64_MAX - 1, INT64_MAX};
   for (const Case& c : kCases) {
-    for (const std::int64_t outcome : kOutcomes) {
-      const bool expected = outcome < 0 ? c.less : outcome == 0 ? c.equal : c.greater;
-      EXPECT_EQ(Holds(c.op, outcome), expected)
-          << "operator " << static_cast<int>(c.op) << ", outcome " << outcome;
+    for (const std::int64_t left : kValues) {
+      for (const std::int64_t right : kValues) {
+        const bool expected = left < right ? c.less : left == right ? c.equal : c.greater;
+        EXPECT_EQ(Holds(c.op, CompareOrdered(left, right)), expected)
+            << "operator " << static_cast<int>(c.op) << ", " << left << " against " << right;
+      }
     }
     EXPECT_EQ(HoldsUnordered(c.op), c.unordered) << "operator " << static_cast<int>(c.op);
   }
