@@ -1,5 +1,5 @@
-// comparators.hpp - how two values of each kind compare under a relation
-// that the caller has already matched from its operator token
+// comparators.hpp - how two values of each kind compare under an operator
+// that the caller has already matched from its token
 // (operators.hpp): strings as unsigned bytes, doubles as IEEE 754 values on
 // their bits, timestamps to the whole second.  Shared by both modules,
 // inline so that each entry point compiles to one piece of straight code;
