@@ -1,5 +1,5 @@
-// comparators.hpp - how two values of each kind compare under a relation
-// that the caller has already matched from its operator token
+// comparators.hpp - how two values of each kind compare under an operator
+// that the caller has already matched from its token
 // (operators.hpp): strings as unsigned bytes, doubles as IEEE 754 values on
 // their bits, timestamps to the whole second.  Shared by both modules,
 // inline so that each entry point compiles to one piece of straight code;
@@ -21,23 +21,18 @@ namespace morvane {
 // Strings given as NUL-terminated bytes (never null): lexicographic order of
 // unsigned bytes, a shorter prefix first; "$" asks whether left occurs in
 // right.  strcmp orders by the first differing byte taken as unsigned
-// char: one pass over the common part.  Containment's outcome is 0 where
-// left occurs in right, else 1, which "$" holds for as "=" does.  A token
-// that matched nothing holds for no outcome.
-inline std::int64_t ContainmentOutcome(bool contained) noexcept { return contained ? 0 : 1; }
-
+// char: one pass over the common part.  A token that matched nothing holds
+// for no outcome.
 inline bool CompareStrings(Operator op, const char* left, const char* right) noexcept {
-  const std::int64_t outcome =
-      op.contains() ? ContainmentOutcome(Contains(left, right)) : std::strcmp(left, right);
-  return op.holds(outcome);
+  if (op == Operator::kContains) return Contains(left, right);
+  return Holds(op, CompareOrdered(std::strcmp(left, right), 0));
 }
 
 // The same for values given by their length and read in place; they may
 // hold NUL bytes, which compare as any other byte.
 inline bool CompareStrings(Operator op, std::string_view left, std::string_view right) noexcept {
-  const std::int64_t outcome =
-      op.contains() ? ContainmentOutcome(Contains(left, right)) : left.compare(right);
-  return op.holds(outcome);
+  if (op == Operator::kContains) return Contains(left, right);
+  return Holds(op, CompareOrdered(left.compare(right), 0));
 }
 
 // Doubles under IEEE 754: +0 equals -0, infinities are ordered, and with a
@@ -50,9 +45,9 @@ inline bool CompareNumbers(Operator op, double left, double right) noexcept {
   const auto right_bits = std::bit_cast<std::uint64_t>(right);
   if (static_cast<unsigned>(ieee::IsNaN(left_bits)) |
       static_cast<unsigned>(ieee::IsNaN(right_bits))) [[unlikely]] {
-    return op.holds_unordered();
+    return HoldsUnordered(op);
   }
-  return op.holds(CompareOrdered(ieee::OrderKey(left_bits), ieee::OrderKey(right_bits)));
+  return Holds(op, CompareOrdered(ieee::OrderKey(left_bits), ieee::OrderKey(right_bits)));
 }
 
 // A timestamp's day number times 86400 plus the whole seconds of its time
@@ -64,11 +59,9 @@ inline std::int64_t TimestampSeconds(std::int32_t date, std::uint32_t time) noex
   return std::int64_t{date} * kSecondsPerDay + std::int64_t{time / kUnitsPerSecond};
 }
 
-// Timestamps in whole seconds: fractions never decide.  Their difference is
-// the outcome: any two records' seconds lie within 2^48 of 0, so it cannot
-// overflow.
+// Timestamps in whole seconds: fractions never decide.
 inline bool CompareTimestamps(Operator op, std::int64_t left, std::int64_t right) noexcept {
-  return op.holds(left - right);
+  return Holds(op, CompareOrdered(left, right));
 }
 
 }  // namespace morvane
