@@ -1,0 +1,149 @@
+-- psql_declare.sql - declares morvane's nine conditional functions in the
+-- current database as PSQL stored functions: no module, no file on the
+-- server, no UdfAccess.  They run wherever Firebird runs and travel with the
+-- database through a backup and a restore.
+--
+--   SQL> INPUT '/usr/share/morvane/sql/psql_declare.sql';
+--
+-- The names, argument orders, types and answers are those of
+-- udr_declare.sql, NULL included: a NULL left or right value or operator
+-- makes the condition false, and a chosen NULL comes back as NULL.  Like
+-- that script it is for a database without the functions.
+--
+-- Strings are VARCHAR(8191) CHARACTER SET NONE unless the session chose
+-- another width or character set before the script runs, as for
+-- udr_declare_width.sql:
+--
+--   SQL> SELECT RDB$SET_CONTEXT('USER_SESSION', 'MORVANE_WIDTH', 1024) FROM RDB$DATABASE;
+--   SQL> SELECT RDB$SET_CONTEXT('USER_SESSION', 'MORVANE_CHARSET', 'UTF8') FROM RDB$DATABASE;
+--
+-- (the width in characters, at most 32765 bytes in all; the operator stays
+-- VARCHAR(255) CHARACTER SET NONE).  A longer value is refused before the
+-- call with "string right truncation".
+--
+-- How the bodies answer as the modules do:
+-- - Strings compare as unsigned bytes, a shorter prefix first, through
+--   OCTETS (where Firebird pads the shorter value with NUL bytes, not with
+--   blanks).  A value ends at its first NUL byte, as the modules read it,
+--   except in OCTETS, where NUL is a byte like any other and the length
+--   breaks a tie that the padding leaves.  A chosen value comes back whole.
+-- - The operator ends at its first NUL byte, as the modules read it, and
+--   then matches by its exact bytes in OCTETS, so that no blank after a
+--   token passes for it ('= ' is no '='); no token is longer than two
+--   bytes, so three are enough to tell.
+-- - "$" holds where the left value is not empty and occurs in the right.
+-- - Firebird's own comparison of doubles puts a NaN below everything in
+--   both directions, so "<" and "<=" are asked with the sides swapped,
+--   which gives IEEE 754's answers: with a NaN on either side only "<>"
+--   holds.
+-- - Timestamps compare in whole seconds: DATEDIFF drops each value's
+--   fraction.
+SET AUTODDL OFF;
+
+-- A chosen number that is NaN or infinite cannot be a result: the modules
+-- refuse it, and so do these functions, with this exception (a bound
+-- parameter, or a column filled by one, is the only way such a number
+-- reaches them).
+CREATE EXCEPTION MORVANE_NOT_FINITE 'a chosen number is NaN or infinite';
+
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE width INTEGER;
+  DECLARE charset VARCHAR(63);
+  DECLARE bytes SMALLINT;
+  DECLARE s VARCHAR(100);
+  DECLARE n VARCHAR(40) = 'DOUBLE PRECISION';
+  DECLARE t VARCHAR(40) = 'TIMESTAMP';
+  DECLARE kinds VARCHAR(40) = 'SS SN ST NS NN NT TS TN TT ';
+  DECLARE kind CHAR(2);
+  DECLARE x VARCHAR(100);
+  DECLARE y VARCHAR(100);
+  DECLARE locals VARCHAR(1000);
+  DECLARE test VARCHAR(4000);
+  DECLARE answer VARCHAR(1000);
+  DECLARE ordered VARCHAR(1000);
+  DECLARE i INTEGER = 1;
+BEGIN
+  -- A whole number of characters, nothing else (1.5 or abc stop here, with
+  -- the setting named in the conversion error).
+  s = TRIM(COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_WIDTH'), '8191'));
+  IF (s NOT SIMILAR TO '[0-9]{1,5}') THEN
+    width = CAST('MORVANE_WIDTH: a whole number, 1 to 32765 bytes' AS INTEGER);
+  width = CAST(s AS INTEGER);
+  charset = UPPER(TRIM(COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_CHARSET'), 'NONE')));
+  -- Only a character set the database knows, by its own name; a wrong
+  -- setting stops here with its reason in the conversion error.
+  SELECT TRIM(RDB$CHARACTER_SET_NAME), RDB$BYTES_PER_CHARACTER FROM RDB$CHARACTER_SETS
+    WHERE RDB$CHARACTER_SET_NAME = :charset INTO charset, bytes;
+  IF (bytes IS NULL) THEN
+    width = CAST('MORVANE_CHARSET: no such character set' AS INTEGER);
+  IF (width < 1 OR width * bytes > 32765) THEN
+    width = CAST('MORVANE_WIDTH: 1 to 32765 bytes' AS INTEGER);
+  s = 'VARCHAR(' || width || ') CHARACTER SET ' || charset;
+
+  -- An order operator against c, the sign of the comparison's outcome.
+  ordered = 'CASE o WHEN x''3D'' THEN c = 0 WHEN x''3C3E'' THEN c <> 0 ' ||
+    'WHEN x''3C'' THEN c < 0 WHEN x''3E'' THEN c > 0 ' ||
+    'WHEN x''3C3D'' THEN c <= 0 WHEN x''3E3D'' THEN c >= 0 END';
+  WHILE (i < CHAR_LENGTH(kinds)) DO
+  BEGIN
+    kind = SUBSTRING(kinds FROM i FOR 2);
+    x = DECODE(LEFT(kind, 1), 'S', s, 'N', n, 'T', t);
+    y = DECODE(RIGHT(kind, 1), 'S', s, 'N', n, 'T', t);
+    locals = 'DECLARE o VARCHAR(3) CHARACTER SET OCTETS; DECLARE h BOOLEAN; DECLARE c BIGINT; ';
+    IF (LEFT(kind, 1) = 'S') THEN
+      locals = locals || 'DECLARE l VARCHAR(' || (width * bytes) || ') CHARACTER SET OCTETS; ' ||
+        'DECLARE r VARCHAR(' || (width * bytes) || ') CHARACTER SET OCTETS; DECLARE p INTEGER; ';
+    IF (RIGHT(kind, 1) = 'N') THEN
+      locals = locals || 'DECLARE v DOUBLE PRECISION; ';
+
+    IF (LEFT(kind, 1) = 'N') THEN
+      test = 'h = CASE o WHEN x''3D'' THEN left_value = right_value ' ||
+        'WHEN x''3C3E'' THEN left_value <> right_value ' ||
+        'WHEN x''3C'' THEN right_value > left_value WHEN x''3E'' THEN left_value > right_value ' ||
+        'WHEN x''3C3D'' THEN right_value >= left_value WHEN x''3E3D'' THEN left_value >= right_value END; ';
+    ELSE IF (LEFT(kind, 1) = 'T') THEN
+      test = 'c = DATEDIFF(SECOND FROM right_value TO left_value); h = ' || ordered || '; ';
+    ELSE IF (charset = 'OCTETS') THEN
+      -- NUL is an ordinary byte: the padded comparison, then the length.
+      test = 'l = left_value; r = right_value; ' ||
+        'IF (o = x''24'') THEN h = OCTET_LENGTH(l) > 0 AND POSITION(l IN r) > 0; ' ||
+        'ELSE BEGIN c = CASE WHEN l < r THEN -1 WHEN l > r THEN 1 ' ||
+        'ELSE SIGN(OCTET_LENGTH(l) - OCTET_LENGTH(r)) END; h = ' || ordered || '; END ';
+    ELSE
+      -- Values end at their first NUL.  "$": the left value cut there
+      -- occurs in the right one before any NUL of it.  Order: the padded
+      -- comparison of the whole values gives the same answer unless both
+      -- agree up to and including the first NUL of the shorter one (its
+      -- end reads as NUL), which makes them equal once cut; only the
+      -- shorter value is searched for a NUL, once.
+      test = 'l = left_value; r = right_value; ' ||
+        'IF (o = x''24'') THEN BEGIN p = POSITION(x''00'' IN l); IF (p > 0) THEN l = LEFT(l, p - 1); ' ||
+        'p = POSITION(l IN r); h = OCTET_LENGTH(l) > 0 AND p > 0 AND POSITION(x''00'' IN LEFT(r, p)) = 0; END ' ||
+        'ELSE BEGIN IF (OCTET_LENGTH(l) <= OCTET_LENGTH(r)) THEN p = POSITION(x''00'' IN l); ' ||
+        'ELSE p = POSITION(x''00'' IN r); ' ||
+        'IF (p = 0) THEN p = MINVALUE(OCTET_LENGTH(l), OCTET_LENGTH(r)) + 1; ' ||
+        'c = CASE WHEN LEFT(l, p) = LEFT(r, p) THEN 0 WHEN l < r THEN -1 WHEN l > r THEN 1 END; ' ||
+        'h = ' || ordered || '; END ';
+
+    IF (RIGHT(kind, 1) = 'N') THEN
+      -- A NaN is below both bounds, an infinity beyond one; NaN alone
+      -- differs from itself.
+      answer = 'v = IIF(h, then_value, else_value); ' ||
+        'IF (v < -1.7976931348623157e308 OR v > 1.7976931348623157e308) THEN ' ||
+        'EXCEPTION MORVANE_NOT_FINITE IIF(v <> v, ''Invalid floating point value returned by IF_' || kind ||
+        ''', ''Floating point overflow in result from IF_' || kind || '''); RETURN v; ';
+    ELSE
+      answer = 'IF (h) THEN RETURN then_value; RETURN else_value; ';
+
+    EXECUTE STATEMENT 'CREATE FUNCTION IF_' || kind || ' (left_value ' || x ||
+      ', op VARCHAR(255) CHARACTER SET NONE, right_value ' || x || ', then_value ' || y ||
+      ', else_value ' || y || ') RETURNS ' || y || ' DETERMINISTIC AS ' || locals ||
+      'BEGIN o = LEFT(CAST(op AS VARCHAR(255) CHARACTER SET OCTETS), 3); ' ||
+      'IF (POSITION(x''00'' IN o) > 0) THEN o = LEFT(o, POSITION(x''00'' IN o) - 1); ' || test || answer || 'END';
+    i = i + 3;
+  END
+END^
+SET TERM ; ^
+COMMIT;
+SET AUTODDL ON;
