@@ -131,8 +131,9 @@ BEGIN
       -- differs from itself.
       answer = 'v = IIF(h, then_value, else_value); ' ||
         'IF (v < -1.7976931348623157e308 OR v > 1.7976931348623157e308) THEN ' ||
-        'EXCEPTION MORVANE_NOT_FINITE IIF(v <> v, ''Invalid floating point value returned by IF_' || kind ||
-        ''', ''Floating point overflow in result from IF_' || kind || '''); RETURN v; ';
+        'IF (v <> v) THEN EXCEPTION MORVANE_NOT_FINITE ''Invalid floating point value returned by IF_' || kind ||
+        '''; ELSE EXCEPTION MORVANE_NOT_FINITE ''Floating point overflow in result from IF_' || kind || '''; ' ||
+        'RETURN v; ';
     ELSE
       answer = 'IF (h) THEN RETURN then_value; RETURN else_value; ';
 
