@@ -40,12 +40,6 @@
 --   fraction.
 SET AUTODDL OFF;
 
--- A chosen number that is NaN or infinite cannot be a result: the modules
--- refuse it, and so do these functions, with this exception (a bound
--- parameter, or a column filled by one, is the only way such a number
--- reaches them).
-CREATE EXCEPTION MORVANE_NOT_FINITE 'a chosen number is NaN or infinite';
-
 SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE width INTEGER;
@@ -80,6 +74,13 @@ BEGIN
   IF (width < 1 OR width * bytes > 32765) THEN
     width = CAST('MORVANE_WIDTH: 1 to 32765 bytes' AS INTEGER);
   s = 'VARCHAR(' || width || ') CHARACTER SET ' || charset;
+
+  -- A chosen number that is NaN or infinite cannot be a result: the
+  -- modules refuse it, and so do these functions, with this exception (a
+  -- bound parameter, or a column filled by one, is the only way such a
+  -- number reaches them).  Created here, once the settings passed, so that
+  -- a refused setting leaves nothing behind.
+  EXECUTE STATEMENT 'CREATE EXCEPTION MORVANE_NOT_FINITE ''a chosen number is NaN or infinite''';
 
   -- An order operator against c, the sign of the comparison's outcome.
   ordered = 'CASE o WHEN x''3D'' THEN c = 0 WHEN x''3C3E'' THEN c <> 0 ' ||

@@ -211,6 +211,20 @@ std::string CheckNonFinite(const char* database, bool psql) {
       {"SELECT IF_TN(CURRENT_TIMESTAMP, '>', CURRENT_TIMESTAMP, 0e0, ?) FROM RDB$DATABASE", -inf,
        "Floating point overflow in result from UDF IF_TN"},
       {"SELECT IF_NN(1e0, '=', 2e0, ?, 5e0) FROM RDB$DATABASE", nan, "5"},
+      // Compared, a NaN on either side leaves only "<>" holding, and an
+      // infinity is beyond every finite number (Firebird's own comparison
+      // orders a NaN below everything, which the PSQL bodies must undo).
+      {"SELECT IF_NN(?, '<', 1e0, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
+      {"SELECT IF_NN(1e0, '<', ?, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
+      {"SELECT IF_NN(?, '<=', 1e0, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
+      {"SELECT IF_NN(1e0, '<=', ?, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
+      {"SELECT IF_NN(?, '>', 1e0, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
+      {"SELECT IF_NN(1e0, '>=', ?, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
+      {"SELECT IF_NN(?, '=', 1e0, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
+      {"SELECT CAST(IF_NS(?, '<>', 1e0, '1', '0') AS DOUBLE PRECISION) FROM RDB$DATABASE", nan, "1"},
+      {"SELECT IIF(IF_NT(-1.7976931348623157e308, '>', ?, CURRENT_TIMESTAMP, NULL) IS NULL, 0e0, 1e0) FROM RDB$DATABASE", -inf, "1"},
+      {"SELECT IF_NN(?, '>', 1.7976931348623157e308, 1e0, 0e0) FROM RDB$DATABASE", inf, "1"},
+      {"SELECT IF_NN(?, '<', 1.7976931348623157e308, 1e0, 0e0) FROM RDB$DATABASE", -inf, "1"},
   };
   std::string wrong;
   for (const Case& c : cases) {
@@ -238,7 +252,9 @@ std::string CheckNonFinite(const char* database, bool psql) {
     std::printf("non-finite number: %s -> %s\n", c.query, got.c_str());
     std::string expected = c.expected;
     if (psql && expected.find("UDF ") != std::string::npos) expected.erase(expected.find("UDF "), 4);
-    if (got.find(expected) == std::string::npos)
+    // An answer is a number, matched whole; an error by its words.
+    const bool answer = expected[0] >= '0' && expected[0] <= '9';
+    if (answer ? got != expected : got.find(expected) == std::string::npos)
       wrong += std::string(c.query) + ": " + got + "\n";
   }
   attachment->detach(&status);
