@@ -29,8 +29,7 @@
 --   breaks a tie that the padding leaves.  A chosen value comes back whole.
 -- - The operator ends at its first NUL byte, as the modules read it, and
 --   then matches by its exact bytes in OCTETS, so that no blank after a
---   token passes for it ('= ' is no '='); no token is longer than two
---   bytes, so three are enough to tell.
+--   token passes for it ('= ' is no '=').
 -- - "$" holds where the left value is not empty and occurs in the right.
 -- - Firebird's own comparison of doubles puts a NaN below everything in
 --   both directions, so "<" and "<=" are asked with the sides swapped,
@@ -54,8 +53,12 @@ EXECUTE BLOCK AS
   DECLARE y VARCHAR(100);
   DECLARE locals VARCHAR(1000);
   DECLARE test VARCHAR(4000);
-  DECLARE answer VARCHAR(1000);
+  DECLARE condition VARCHAR(2000);
+  DECLARE answer VARCHAR(3000);
   DECLARE ordered VARCHAR(1000);
+  DECLARE numbers VARCHAR(1000);
+  DECLARE op3 VARCHAR(100);
+  DECLARE third VARCHAR(100);
   DECLARE i INTEGER = 1;
 BEGIN
   -- A whole number of characters, nothing else (1.5 or abc stop here, with
@@ -82,67 +85,87 @@ BEGIN
   -- a refused setting leaves nothing behind.
   EXECUTE STATEMENT 'CREATE EXCEPTION MORVANE_NOT_FINITE ''a chosen number is NaN or infinite''';
 
-  -- An order operator against c, the sign of the comparison's outcome.
-  ordered = 'CASE o WHEN x''3D'' THEN c = 0 WHEN x''3C3E'' THEN c <> 0 ' ||
-    'WHEN x''3C'' THEN c < 0 WHEN x''3E'' THEN c > 0 ' ||
-    'WHEN x''3C3D'' THEN c <= 0 WHEN x''3E3D'' THEN c >= 0 END';
+  -- The operator's first three bytes, and its third alone, as OCTETS.
+  -- OCTETS pads with NUL, so '=' and NUL match x'3D' as they should (the
+  -- token ends at its first NUL); the one token a NUL leaves behind that
+  -- padding cannot match, a one-byte token, NUL and another byte, is
+  -- matched by the WHENs that end each CASE, read only where no other
+  -- matched.  No token is longer than two bytes, so three tell.
+  op3 = 'LEFT(CAST(op AS VARCHAR(255) CHARACTER SET OCTETS), 3)';
+  third = 'SUBSTRING(CAST(op AS VARCHAR(255) CHARACTER SET OCTETS) FROM 3 FOR 1)';
+  -- An order operator against @, the sign of the comparison's outcome,
+  -- and against the two numbers: "<" and "<=" asked with the sides swapped.
+  ordered = 'CASE %o WHEN x''3D'' THEN @ = 0 WHEN x''3C3E'' THEN @ <> 0 ' ||
+    'WHEN x''3C'' THEN @ < 0 WHEN x''3E'' THEN @ > 0 WHEN x''3C3D'' THEN @ <= 0 WHEN x''3E3D'' THEN @ >= 0 ' ||
+    'WHEN x''3D00'' || %3 THEN @ = 0 WHEN x''3C00'' || %3 THEN @ < 0 WHEN x''3E00'' || %3 THEN @ > 0 END';
+  numbers = 'CASE %o WHEN x''3D'' THEN left_value = right_value WHEN x''3C3E'' THEN left_value <> right_value ' ||
+    'WHEN x''3C'' THEN right_value > left_value WHEN x''3E'' THEN left_value > right_value ' ||
+    'WHEN x''3C3D'' THEN right_value >= left_value WHEN x''3E3D'' THEN left_value >= right_value ' ||
+    'WHEN x''3D00'' || %3 THEN left_value = right_value WHEN x''3C00'' || %3 THEN right_value > left_value ' ||
+    'WHEN x''3E00'' || %3 THEN left_value > right_value END';
   WHILE (i < CHAR_LENGTH(kinds)) DO
   BEGIN
     kind = SUBSTRING(kinds FROM i FOR 2);
     x = DECODE(LEFT(kind, 1), 'S', s, 'N', n, 'T', t);
     y = DECODE(RIGHT(kind, 1), 'S', s, 'N', n, 'T', t);
-    locals = 'DECLARE o VARCHAR(3) CHARACTER SET OCTETS; DECLARE h BOOLEAN; DECLARE c BIGINT; ';
+    locals = '';
+    test = '';
     IF (LEFT(kind, 1) = 'S') THEN
-      locals = locals || 'DECLARE l VARCHAR(' || (width * bytes) || ') CHARACTER SET OCTETS; ' ||
+      locals = 'DECLARE o VARCHAR(3) CHARACTER SET OCTETS; DECLARE h BOOLEAN; DECLARE c INTEGER; ' ||
+        'DECLARE l VARCHAR(' || (width * bytes) || ') CHARACTER SET OCTETS; ' ||
         'DECLARE r VARCHAR(' || (width * bytes) || ') CHARACTER SET OCTETS; DECLARE p INTEGER; ';
     IF (RIGHT(kind, 1) = 'N') THEN
       locals = locals || 'DECLARE v DOUBLE PRECISION; ';
 
+    -- Numbers and timestamps: the whole test in one expression, which a
+    -- PSQL body runs faster than the same work in several statements.
     IF (LEFT(kind, 1) = 'N') THEN
-      test = 'h = CASE o WHEN x''3D'' THEN left_value = right_value ' ||
-        'WHEN x''3C3E'' THEN left_value <> right_value ' ||
-        'WHEN x''3C'' THEN right_value > left_value WHEN x''3E'' THEN left_value > right_value ' ||
-        'WHEN x''3C3D'' THEN right_value >= left_value WHEN x''3E3D'' THEN left_value >= right_value END; ';
+      condition = REPLACE(REPLACE(numbers, '%o', op3), '%3', third);
     ELSE IF (LEFT(kind, 1) = 'T') THEN
-      test = 'c = DATEDIFF(SECOND FROM right_value TO left_value); h = ' || ordered || '; ';
-    ELSE IF (charset = 'OCTETS') THEN
-      -- NUL is an ordinary byte: the padded comparison, then the length.
-      test = 'l = left_value; r = right_value; ' ||
-        'IF (o = x''24'') THEN h = OCTET_LENGTH(l) > 0 AND POSITION(l IN r) > 0; ' ||
-        'ELSE BEGIN c = CASE WHEN l < r THEN -1 WHEN l > r THEN 1 ' ||
-        'ELSE SIGN(OCTET_LENGTH(l) - OCTET_LENGTH(r)) END; h = ' || ordered || '; END ';
+      condition = REPLACE(REPLACE(REPLACE(ordered, '%o', op3), '%3', third), '@',
+        'DATEDIFF(SECOND FROM right_value TO left_value)');
     ELSE
-      -- Values end at their first NUL.  "$": the left value cut there
-      -- occurs in the right one before any NUL of it.  Order: the padded
-      -- comparison of the whole values gives the same answer unless both
-      -- agree up to and including the first NUL of the shorter one (its
-      -- end reads as NUL), which makes them equal once cut; only the
-      -- shorter value is searched for a NUL, once.
-      test = 'l = left_value; r = right_value; ' ||
-        'IF (o = x''24'') THEN BEGIN p = POSITION(x''00'' IN l); IF (p > 0) THEN l = LEFT(l, p - 1); ' ||
-        'p = POSITION(l IN r); h = OCTET_LENGTH(l) > 0 AND p > 0 AND POSITION(x''00'' IN LEFT(r, p)) = 0; END ' ||
-        'ELSE BEGIN IF (OCTET_LENGTH(l) <= OCTET_LENGTH(r)) THEN p = POSITION(x''00'' IN l); ' ||
-        'ELSE p = POSITION(x''00'' IN r); ' ||
-        'IF (p = 0) THEN p = MINVALUE(OCTET_LENGTH(l), OCTET_LENGTH(r)) + 1; ' ||
-        'c = CASE WHEN LEFT(l, p) = LEFT(r, p) THEN 0 WHEN l < r THEN -1 WHEN l > r THEN 1 END; ' ||
-        'h = ' || ordered || '; END ';
+    BEGIN
+      condition = 'h';
+      test = 'o = ' || op3 || '; l = left_value; r = right_value; ' ||
+        'IF (o = x''24'' OR o = x''2400'' || SUBSTRING(o FROM 3)) THEN ';
+      IF (charset = 'OCTETS') THEN
+        -- NUL is an ordinary byte: the padded comparison, then the length.
+        test = test || 'h = OCTET_LENGTH(l) > 0 AND POSITION(l IN r) > 0; ' ||
+          'ELSE BEGIN c = CASE WHEN l < r THEN -1 WHEN l > r THEN 1 ' ||
+          'ELSE SIGN(OCTET_LENGTH(l) - OCTET_LENGTH(r)) END; ';
+      ELSE
+        -- Values end at their first NUL.  "$": the left value cut there
+        -- occurs in the right one before any NUL of it.  Order: the padded
+        -- comparison of the whole values gives the same answer unless both
+        -- agree up to and including the first NUL of the shorter one (its
+        -- end reads as NUL), which makes them equal once cut; only the
+        -- shorter value is searched for a NUL, once.
+        test = test || 'BEGIN p = POSITION(x''00'' IN l); IF (p > 0) THEN l = LEFT(l, p - 1); ' ||
+          'p = POSITION(l IN r); h = OCTET_LENGTH(l) > 0 AND p > 0 AND POSITION(x''00'' IN LEFT(r, p)) = 0; END ' ||
+          'ELSE BEGIN IF (OCTET_LENGTH(l) <= OCTET_LENGTH(r)) THEN p = POSITION(x''00'' IN l); ' ||
+          'ELSE p = POSITION(x''00'' IN r); ' ||
+          'IF (p = 0) THEN p = MINVALUE(OCTET_LENGTH(l), OCTET_LENGTH(r)) + 1; ' ||
+          'c = CASE WHEN LEFT(l, p) = LEFT(r, p) THEN 0 WHEN l < r THEN -1 WHEN l > r THEN 1 END; ';
+      test = test || 'h = ' || REPLACE(REPLACE(REPLACE(ordered, '%o', 'o'), '%3', 'SUBSTRING(o FROM 3)'), '@', 'c') ||
+        '; END ';
+    END
 
     IF (RIGHT(kind, 1) = 'N') THEN
       -- A NaN is below both bounds, an infinity beyond one; NaN alone
       -- differs from itself.
-      answer = 'v = IIF(h, then_value, else_value); ' ||
+      answer = 'v = IIF(' || condition || ', then_value, else_value); ' ||
         'IF (v < -1.7976931348623157e308 OR v > 1.7976931348623157e308) THEN ' ||
         'IF (v <> v) THEN EXCEPTION MORVANE_NOT_FINITE ''Invalid floating point value returned by IF_' || kind ||
         '''; ELSE EXCEPTION MORVANE_NOT_FINITE ''Floating point overflow in result from IF_' || kind || '''; ' ||
         'RETURN v; ';
     ELSE
-      answer = 'IF (h) THEN RETURN then_value; RETURN else_value; ';
+      answer = 'IF (' || condition || ') THEN RETURN then_value; RETURN else_value; ';
 
     EXECUTE STATEMENT 'CREATE FUNCTION IF_' || kind || ' (left_value ' || x ||
       ', op VARCHAR(255) CHARACTER SET NONE, right_value ' || x || ', then_value ' || y ||
       ', else_value ' || y || ') RETURNS ' || y || ' DETERMINISTIC AS ' || locals ||
-      'BEGIN o = LEFT(CAST(op AS VARCHAR(255) CHARACTER SET OCTETS), 3); ' ||
-      'IF (POSITION(x''00'' IN o) > 0) THEN o = LEFT(o, POSITION(x''00'' IN o) - 1); ' || test || answer || 'END';
+      'BEGIN ' || test || answer || 'END';
     i = i + 3;
   END
 END^
