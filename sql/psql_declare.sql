@@ -135,18 +135,23 @@ BEGIN
           'ELSE BEGIN c = CASE WHEN l < r THEN -1 WHEN l > r THEN 1 ' ||
           'ELSE SIGN(OCTET_LENGTH(l) - OCTET_LENGTH(r)) END; ';
       ELSE
-        -- Values end at their first NUL.  "$": the left value cut there
-        -- occurs in the right one before any NUL of it.  Order: the padded
-        -- comparison of the whole values gives the same answer unless both
-        -- agree up to and including the first NUL of the shorter one (its
-        -- end reads as NUL), which makes them equal once cut; only the
-        -- shorter value is searched for a NUL, once.
+        -- Values end at their first NUL.  "$": the left value cut at its
+        -- NUL occurs in the right one before any NUL of it.  Order: the
+        -- padded comparison of the whole values gives the same answer
+        -- unless both agree up to and including the first NUL of the
+        -- shorter one (its end reads as NUL), which makes them equal once
+        -- cut.  That is asked only where the comparison found them
+        -- different, by a search of the shorter value for a NUL: equal
+        -- values are read once, by the comparison, and different ones by
+        -- the comparison up to their first difference and the search.
         test = test || 'BEGIN p = POSITION(x''00'' IN l); IF (p > 0) THEN l = LEFT(l, p - 1); ' ||
           'p = POSITION(l IN r); h = OCTET_LENGTH(l) > 0 AND p > 0 AND POSITION(x''00'' IN LEFT(r, p)) = 0; END ' ||
-          'ELSE BEGIN IF (OCTET_LENGTH(l) <= OCTET_LENGTH(r)) THEN p = POSITION(x''00'' IN l); ' ||
+          'ELSE BEGIN c = CASE WHEN l < r THEN -1 WHEN l > r THEN 1 WHEN l = r THEN 0 END; ' ||
+          'IF (c <> 0) THEN BEGIN ' ||
+          'IF (OCTET_LENGTH(l) <= OCTET_LENGTH(r)) THEN p = POSITION(x''00'' IN l); ' ||
           'ELSE p = POSITION(x''00'' IN r); ' ||
           'IF (p = 0) THEN p = MINVALUE(OCTET_LENGTH(l), OCTET_LENGTH(r)) + 1; ' ||
-          'c = CASE WHEN LEFT(l, p) = LEFT(r, p) THEN 0 WHEN l < r THEN -1 WHEN l > r THEN 1 END; ';
+          'IF (LEFT(l, p) = LEFT(r, p)) THEN c = 0; END ';
       test = test || 'h = ' || REPLACE(REPLACE(REPLACE(ordered, '%o', 'o'), '%3', 'SUBSTRING(o FROM 3)'), '@', 'c') ||
         '; END ';
     END
