@@ -88,7 +88,7 @@ for w in 1024 8191; do
 done
 
 declare -A best=()
-for run in 1 2 3; do
+for _ in 1 2 3; do
   for key in "${names[@]}"; do
     printf 'SET STATS ON;\n%s;\n' "${queries[$key]}" |
       isql-fb -q -user SYSDBA "${database[$key]}" >"$scratch/out" 2>&1

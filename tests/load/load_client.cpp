@@ -221,8 +221,11 @@ std::string CheckNonFinite(const char* database, bool psql) {
       {"SELECT IF_NN(?, '>', 1e0, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
       {"SELECT IF_NN(1e0, '>=', ?, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
       {"SELECT IF_NN(?, '=', 1e0, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
-      {"SELECT CAST(IF_NS(?, '<>', 1e0, '1', '0') AS DOUBLE PRECISION) FROM RDB$DATABASE", nan, "1"},
-      {"SELECT IIF(IF_NT(-1.7976931348623157e308, '>', ?, CURRENT_TIMESTAMP, NULL) IS NULL, 0e0, 1e0) FROM RDB$DATABASE", -inf, "1"},
+      {"SELECT CAST(IF_NS(?, '<>', 1e0, '1', '0') AS DOUBLE PRECISION) FROM RDB$DATABASE", nan,
+       "1"},
+      {"SELECT IIF(IF_NT(-1.7976931348623157e308, '>', ?, CURRENT_TIMESTAMP, NULL) IS NULL, 0e0, "
+       "1e0) FROM RDB$DATABASE",
+       -inf, "1"},
       {"SELECT IF_NN(?, '>', 1.7976931348623157e308, 1e0, 0e0) FROM RDB$DATABASE", inf, "1"},
       {"SELECT IF_NN(?, '<', 1.7976931348623157e308, 1e0, 0e0) FROM RDB$DATABASE", -inf, "1"},
   };
@@ -251,7 +254,8 @@ std::string CheckNonFinite(const char* database, bool psql) {
     for (char& ch : got) ch = ch == '\n' ? ';' : ch;
     std::printf("non-finite number: %s -> %s\n", c.query, got.c_str());
     std::string expected = c.expected;
-    if (psql && expected.find("UDF ") != std::string::npos) expected.erase(expected.find("UDF "), 4);
+    if (psql && expected.find("UDF ") != std::string::npos)
+      expected.erase(expected.find("UDF "), 4);
     // An answer is a number, matched whole; an error by its words.
     const bool answer = expected[0] >= '0' && expected[0] <= '9';
     if (answer ? got != expected : got.find(expected) == std::string::npos)
