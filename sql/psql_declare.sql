@@ -167,10 +167,12 @@ BEGIN
     ELSE
       answer = 'IF (' || condition || ') THEN RETURN then_value; RETURN else_value; ';
 
+    -- One statement a line, so that the body reads as source in SHOW
+    -- FUNCTION and RDB$FUNCTION_SOURCE (no text of a body holds '; ').
     EXECUTE STATEMENT 'CREATE FUNCTION IF_' || kind || ' (left_value ' || x ||
       ', op VARCHAR(255) CHARACTER SET NONE, right_value ' || x || ', then_value ' || y ||
-      ', else_value ' || y || ') RETURNS ' || y || ' DETERMINISTIC AS ' || locals ||
-      'BEGIN ' || test || answer || 'END';
+      ', else_value ' || y || ') RETURNS ' || y || ' DETERMINISTIC AS' || ASCII_CHAR(10) ||
+      REPLACE(locals || 'BEGIN ' || test || answer, '; ', ';' || ASCII_CHAR(10)) || 'END';
     i = i + 3;
   END
 END^
