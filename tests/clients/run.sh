@@ -66,15 +66,13 @@ done
 # release it comes from, and with what the server tells it of the
 # parameters: expected_probes-RELEASE.tsv and then expected_probes-VERSION.tsv
 # (VERSION the server's, 6.0), where there are such, record that release's
-# and that server's answers where they differ, and
-# expected_probes-VERSION-EDITION.tsv those of the functions of another
-# edition answering as MODULE does (MORVANE_EDITION, psql).
+# and that server's answers where they differ.
 names=$(cut -f2 "$scratch/probes.out" | sort -u | tr '\n' ' ')
 release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
 version=$(echo "SELECT 'engine ' || rdb\$get_context('SYSTEM', 'ENGINE_VERSION') FROM RDB\$DATABASE;" |
   isql-fb -q "$database" 2>&1 | grep -oE 'engine [0-9]+[.][0-9]+' | cut -c8- || true)
 overrides=$scratch/overrides
-for name in "$release" "$version" "${MORVANE_EDITION:+$version-$MORVANE_EDITION}"; do
+for name in "$release" "$version"; do
   [ -z "$name" ] || [ ! -f "$here/expected_probes-$name.tsv" ] || cat "$here/expected_probes-$name.tsv"
 done >"$overrides"
 awk -F'\t' -v module="$module" -v names=" $names" \

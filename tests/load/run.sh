@@ -56,9 +56,7 @@ fi
 # Through real client drivers, with bound parameters.
 if [ -n "${CLIENT_CASES:-}" ]; then
   drivers_status=0
-  # The PSQL functions answer every bound call as the UDR module does;
-  # where a driver binds otherwise to them, their own probe answers say so.
-  [ "$mode" != psql ] || export MORVANE_EDITION=psql
+  # The PSQL functions answer every bound call as the UDR module does.
   "$here/../clients/run.sh" "$CLIENT_CASES" "$remote" "${mode/psql/udr}" || drivers_status=$?
   if [ $drivers_status -eq 77 ]; then drivers_run=false; elif [ $drivers_status -ne 0 ]; then status=1; fi
 fi
