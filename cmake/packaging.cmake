@@ -8,7 +8,7 @@
 option(MORVANE_LINUX_TARBALL "Package the Linux tarball instead of a .deb" OFF)
 set(morvane_sql_scripts sql/declare.sql sql/drop.sql sql/udr_declare.sql sql/udr_drop.sql
     sql/udr_declare_width.sql sql/switch_to_udr.sql sql/rehearse_switch_to_udr.sql
-    sql/check_indexes.sql sql/activate_indexes.sql)
+    sql/check_indexes.sql sql/activate_indexes.sql sql/psql_declare.sql sql/psql_drop.sql)
 set(CPACK_PACKAGE_NAME morvane)
 set(CPACK_PACKAGE_VENDOR "morvane developers")
 set(CPACK_PACKAGE_CONTACT "morvane developers <maintainers@users.noreply.example>")

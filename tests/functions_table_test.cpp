@@ -99,6 +99,7 @@ constexpr Listing kListings[] = {
     {"include/morvane.h", "", R"(MORVANE_CALL (IF_\w+)\()"},
     {"sql/drop.sql", "", R"(\nDROP EXTERNAL FUNCTION (\w+);)"},
     {"sql/udr_drop.sql", "", R"(\nDROP FUNCTION (\w+);)"},
+    {"sql/psql_drop.sql", "", R"(\nDROP FUNCTION (\w+);)"},
     {"sql/switch_to_udr.sql", R"(fn_entry NOT IN \(([^)]*)\))", R"('(IF_\w+)')"},
 };
 

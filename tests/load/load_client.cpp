@@ -186,9 +186,10 @@ void RunConnection(const char* database, Nulls nulls, std::chrono::steady_clock:
 }
 
 // A non-finite number bound as the chosen value is refused with the error
-// the engine gives for a legacy function's result, through either module;
-// the value not chosen is never read.  Returns what differed.
-std::string CheckNonFinite(const char* database) {
+// the engine gives for a legacy function's result, through either module,
+// and with the same words, less "UDF ", through the PSQL functions'
+// exception; the value not chosen is never read.  Returns what differed.
+std::string CheckNonFinite(const char* database, bool psql) {
   IMaster* master = fb_get_master_interface();
   ThrowStatusWrapper status(master->getStatus());
   IUtil* util = master->getUtilInterface();
@@ -210,6 +211,23 @@ std::string CheckNonFinite(const char* database) {
       {"SELECT IF_TN(CURRENT_TIMESTAMP, '>', CURRENT_TIMESTAMP, 0e0, ?) FROM RDB$DATABASE", -inf,
        "Floating point overflow in result from UDF IF_TN"},
       {"SELECT IF_NN(1e0, '=', 2e0, ?, 5e0) FROM RDB$DATABASE", nan, "5"},
+      // Compared, a NaN on either side leaves only "<>" holding, and an
+      // infinity is beyond every finite number (Firebird's own comparison
+      // orders a NaN below everything, which the PSQL bodies must undo).
+      {"SELECT IF_NN(?, '<', 1e0, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
+      {"SELECT IF_NN(1e0, '<', ?, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
+      {"SELECT IF_NN(?, '<=', 1e0, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
+      {"SELECT IF_NN(1e0, '<=', ?, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
+      {"SELECT IF_NN(?, '>', 1e0, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
+      {"SELECT IF_NN(1e0, '>=', ?, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
+      {"SELECT IF_NN(?, '=', 1e0, 1e0, 0e0) FROM RDB$DATABASE", nan, "0"},
+      {"SELECT CAST(IF_NS(?, '<>', 1e0, '1', '0') AS DOUBLE PRECISION) FROM RDB$DATABASE", nan,
+       "1"},
+      {"SELECT IIF(IF_NT(-1.7976931348623157e308, '>', ?, CURRENT_TIMESTAMP, NULL) IS NULL, 0e0, "
+       "1e0) FROM RDB$DATABASE",
+       -inf, "1"},
+      {"SELECT IF_NN(?, '>', 1.7976931348623157e308, 1e0, 0e0) FROM RDB$DATABASE", inf, "1"},
+      {"SELECT IF_NN(?, '<', 1.7976931348623157e308, 1e0, 0e0) FROM RDB$DATABASE", -inf, "1"},
   };
   std::string wrong;
   for (const Case& c : cases) {
@@ -235,7 +253,12 @@ std::string CheckNonFinite(const char* database) {
     transaction->rollback(&status);
     for (char& ch : got) ch = ch == '\n' ? ';' : ch;
     std::printf("non-finite number: %s -> %s\n", c.query, got.c_str());
-    if (got.find(c.expected) == std::string::npos)
+    std::string expected = c.expected;
+    if (psql && expected.find("UDF ") != std::string::npos)
+      expected.erase(expected.find("UDF "), 4);
+    // An answer is a number, matched whole; an error by its words.
+    const bool answer = expected[0] >= '0' && expected[0] <= '9';
+    if (answer ? got != expected : got.find(expected) == std::string::npos)
       wrong += std::string(c.query) + ": " + got + "\n";
   }
   attachment->detach(&status);
@@ -246,17 +269,20 @@ std::string CheckNonFinite(const char* database) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s DATABASE CONNECTIONS SECONDS [legacy|udr]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s DATABASE CONNECTIONS SECONDS [legacy|udr|psql]\n", argv[0]);
     return 2;
   }
   const char* database = argv[1];
   const int connections = std::atoi(argv[2]);
   const int seconds = std::atoi(argv[3]);
-  const Nulls nulls = argc > 4 && std::strcmp(argv[4], "udr") == 0 ? Nulls::kUdr : Nulls::kLegacy;
+  // The PSQL functions answer NULL as the UDR module does.
+  const bool psql = argc > 4 && std::strcmp(argv[4], "psql") == 0;
+  const Nulls nulls =
+      argc > 4 && (psql || std::strcmp(argv[4], "udr") == 0) ? Nulls::kUdr : Nulls::kLegacy;
 
   std::string non_finite;
   try {
-    non_finite = CheckNonFinite(database);
+    non_finite = CheckNonFinite(database, psql);
   } catch (const FbException&) {
     non_finite = "could not attach";
   }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# run.sh DECLARE_SQL CLIENT SECONDS legacy|udr [FIREBIRD_CONF_LINE...]
+# run.sh DECLARE_SQL CLIENT SECONDS legacy|udr|psql [FIREBIRD_CONF_LINE...]
 # Starts a real Firebird server on a private root and a loopback port of its
 # own, runs CLIENT's connections against it for SECONDS (CLIENT - runs
 # none), feeds it input it must survive, checks it still answers, and stops
@@ -56,7 +56,8 @@ fi
 # Through real client drivers, with bound parameters.
 if [ -n "${CLIENT_CASES:-}" ]; then
   drivers_status=0
-  "$here/../clients/run.sh" "$CLIENT_CASES" "$remote" "$mode" || drivers_status=$?
+  # The PSQL functions answer every bound call as the UDR module does.
+  "$here/../clients/run.sh" "$CLIENT_CASES" "$remote" "${mode/psql/udr}" || drivers_status=$?
   if [ $drivers_status -eq 77 ]; then drivers_run=false; elif [ $drivers_status -ne 0 ]; then status=1; fi
 fi
 

@@ -1,0 +1,19 @@
+-- widths.sql - what psql_declare.sql declares: at its defaults the types of
+-- udr_declare.sql (VARCHAR(8191) NONE strings, VARCHAR(255) NONE
+-- operator), deterministic, with a body and no entry point, and the
+-- exception they raise.
+SET LIST ON;
+SELECT TRIM(a.RDB$FUNCTION_NAME) AS function_name, a.RDB$ARGUMENT_POSITION AS argument_position,
+       TRIM(a.RDB$ARGUMENT_NAME) AS argument, f.RDB$FIELD_TYPE AS field_type,
+       f.RDB$FIELD_LENGTH AS bytes, f.RDB$CHARACTER_LENGTH AS characters,
+       TRIM(c.RDB$CHARACTER_SET_NAME) AS charset, TRIM(p.RDB$ENTRYPOINT) AS entry_point,
+       p.RDB$DETERMINISTIC_FLAG AS deterministic_flag, p.RDB$LEGACY_FLAG AS legacy_flag,
+       IIF(p.RDB$FUNCTION_SOURCE IS NULL, 'none', 'PSQL') AS body
+FROM RDB$FUNCTION_ARGUMENTS a
+JOIN RDB$FUNCTIONS p ON p.RDB$FUNCTION_NAME = a.RDB$FUNCTION_NAME
+LEFT JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = a.RDB$FIELD_SOURCE
+LEFT JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID
+WHERE a.RDB$FUNCTION_NAME STARTING WITH 'IF_'
+ORDER BY a.RDB$FUNCTION_NAME, a.RDB$ARGUMENT_POSITION;
+SELECT TRIM(RDB$EXCEPTION_NAME) AS exception_name, RDB$MESSAGE AS message FROM RDB$EXCEPTIONS
+WHERE RDB$EXCEPTION_NAME STARTING WITH 'MORVANE';
