@@ -100,7 +100,7 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE blocking VARCHAR(2000) CHARACTER SET UTF8;
   DECLARE legacy_off BOOLEAN = FALSE;
   DECLARE unloaded VARCHAR(63) CHARACTER SET UTF8;
-  DECLARE unloaded_module VARCHAR(255) CHARACTER SET UTF8;
+  DECLARE unloaded_module VARCHAR(300) CHARACTER SET UTF8;
   DECLARE unloaded_failure VARCHAR(100) CHARACTER SET UTF8;
   DECLARE rows_read INTEGER;
   DECLARE rows_missed INTEGER;
@@ -746,8 +746,14 @@ BEGIN
     failure = NULL;
     unloaded = NULL;
     IF (relation_text IS NOT NULL AND index_text IS NOT NULL) THEN
+    BEGIN
       EXECUTE PROCEDURE unloadable(idx_relation, db_dialect)
         RETURNING_VALUES unloaded, unloaded_module, unloaded_failure;
+      IF (unloaded_module IS NULL) THEN
+        unloaded_module = '';
+      ELSE
+        unloaded_module = _UTF8 ' (module ' || module_file(unloaded_module) || _UTF8 ')';
+    END
     IF (relation_text IS NULL OR index_text IS NULL) THEN
       report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its or its table''s name needs quotes, ' ||
                _UTF8 'which a dialect 1 database cannot read; nothing was read; ' || remake;
@@ -758,8 +764,7 @@ BEGIN
       report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its table ' || relation_shown ||
                _UTF8 ' cannot be read here: a query of it compiles every index and computed column of it, ' ||
                _UTF8 'and one calls ' || shown(unloaded, connection_charset) ||
-               COALESCE(_UTF8 ' (module ' || module_file(unloaded_module) || _UTF8 ')', _UTF8 '') ||
-               _UTF8 ', which does not load here (' || unloaded_failure || _UTF8 ')' ||
+               unloaded_module || _UTF8 ', which does not load here (' || unloaded_failure || _UTF8 ')' ||
                IIF(blocking = '', _UTF8 '', _UTF8 '; ' || blocking) ||
                _UTF8 '; nothing was read and its keys are not verified; until that function loads (legacy ' ||
                _UTF8 'functions off, or its module missing), a statement that writes or searches the table ' ||
