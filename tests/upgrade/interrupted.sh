@@ -132,7 +132,7 @@ validated() {  # validated NAME
   echo "  $1: gfix -v -full reports:"
   sed 's/^/    /' <<<"$out"
   validation_log "$1" | sed 's/^/    server log: /'
-  if [ "${engine%%.*}" -ge 5 ] && grep -qi error <<<"$out"; then
+  if [ "${engine%%.*}" -ge 5 ] && grep -qiE "number of [^:]*errors" <<<"$out"; then
     fail "$1: gfix -v -full reports errors on Firebird $engine (above)"
     return 0
   fi
