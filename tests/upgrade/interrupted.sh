@@ -152,7 +152,8 @@ validation_log() {  # validation_log NAME
   local indexes
   indexes=$(echo "SELECT 'index ' || TRIM(RDB\$RELATION_NAME) || ' ' || RDB\$INDEX_ID || ' ' || TRIM(RDB\$INDEX_NAME) FROM RDB\$INDICES;" |
     isql "$(remote "$1")" 2>&1 | grep "^index " || true)
-  fbsvcmgr "127.0.0.1/$port:service_mgr" action_get_fb_log 2>&1 |
+  # A log that cannot be read (an older fbsvcmgr, say) stops nothing.
+  { fbsvcmgr "127.0.0.1/$port:service_mgr" action_get_fb_log 2>&1 || true; } |
     awk -v db="Database: $scratch/$1.fdb" -v indexes="$indexes" '
       BEGIN {
         RS = ""; FS = "\n"
