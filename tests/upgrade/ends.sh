@@ -6,7 +6,8 @@
 #
 # The database: a table with an expression index over IF_NN and another
 # over a function of another legacy module, which the switch leaves alone
-# and which cannot load here.  Planning any statement on that table
+# and which cannot load here, and one over a table whose index calls
+# that function through a PSQL function.  Planning any statement on that table
 # compiles both index expressions; on Firebird 3.0 (and 4.0 before 4.0.6)
 # the one that fails leaves the table's index root page latched, and the
 # attachment then never ends.  On it, in this order, each script the
@@ -63,6 +64,18 @@ INSERT INTO T VALUES (2, 'b', 2);
 COMMIT;
 CREATE INDEX T_NN ON T COMPUTED BY (IF_NN(N, '>', 0e0, N, 0e0));
 CREATE INDEX T_OTHER ON T COMPUTED BY (OTHER_NN(N, '<', 0e0, -N, N));
+COMMIT;
+SET TERM ^;
+CREATE FUNCTION VIA_OTHER (N DOUBLE PRECISION) RETURNS DOUBLE PRECISION DETERMINISTIC AS
+BEGIN
+  RETURN OTHER_NN(N, '<', 0e0, -N, N);
+END^
+SET TERM ;^
+CREATE TABLE V (ID INTEGER, N DOUBLE PRECISION);
+INSERT INTO V VALUES (1, -1);
+COMMIT;
+CREATE INDEX V_NN ON V COMPUTED BY (IF_NN(N, '>', 0e0, N, 0e0));
+CREATE INDEX V_VIA ON V COMPUTED BY (VIA_OTHER(N));
 COMMIT;
 CREATE DATABASE '$scratch/unique.fdb';
 INPUT '$sql/declare.sql';
@@ -138,6 +151,12 @@ mode() {  # mode TITLE AT
       continue
     fi
     run "$script" "$script" "$at$scratch/other_run.fdb" || return 0
+    if [ "$script" = check_indexes.sql ] &&
+      ! sed 's/ *$//' "$scratch/run.log" | awk '/^  / { line = line " " substr($0, 3); next }
+          { if (line != "") print line; line = $0 } END { if (line != "") print line }' |
+      grep -q '^index not checked: V_NN: .*OTHER_NN (module other_module) through the PSQL routine VIA_OTHER,'; then
+      fail "check_indexes.sql: V_NN not reported as blocked by OTHER_NN through VIA_OTHER"
+    fi
   done
   run "switch, then an insert in its attachment" "$scratch/switch_then_insert.sql" \
     "$at$scratch/unique_run.fdb" || return 0
