@@ -103,6 +103,7 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE unloaded_module VARCHAR(300) CHARACTER SET UTF8;
   DECLARE unloaded_failure VARCHAR(100) CHARACTER SET UTF8;
   DECLARE unloaded_routine VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE unloaded_via VARCHAR(400) CHARACTER SET UTF8;
   DECLARE rows_read INTEGER;
   DECLARE rows_missed INTEGER;
   DECLARE check_count INTEGER = 0;
@@ -846,6 +847,10 @@ BEGIN
         unloaded_module = '';
       ELSE
         unloaded_module = _UTF8 ' (module ' || module_file(unloaded_module) || _UTF8 ')';
+      IF (unloaded_routine IS NULL) THEN
+        unloaded_via = '';
+      ELSE
+        unloaded_via = _UTF8 ' through the PSQL routine ' || shown(unloaded_routine, connection_charset);
     END
     IF (relation_text IS NULL OR index_text IS NULL) THEN
       report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its or its table''s name needs quotes, ' ||
@@ -856,9 +861,7 @@ BEGIN
     ELSE IF (unloaded IS NOT NULL) THEN
       report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its table ' || relation_shown ||
                _UTF8 ' cannot be read here: a query of it compiles every index and computed column of it, ' ||
-               _UTF8 'and one calls ' || shown(unloaded, connection_charset) || unloaded_module ||
-               IIF(unloaded_routine IS NULL, _UTF8 '',
-                   _UTF8 ' through the PSQL routine ' || shown(unloaded_routine, connection_charset)) ||
+               _UTF8 'and one calls ' || shown(unloaded, connection_charset) || unloaded_module || unloaded_via ||
                _UTF8 ', which does not load here (' || unloaded_failure || _UTF8 ')' ||
                IIF(blocking = '', _UTF8 '', _UTF8 '; ' || blocking) ||
                _UTF8 '; nothing was read and its keys are not verified; until that function loads (legacy ' ||

@@ -155,7 +155,7 @@ mode() {  # mode TITLE AT
       ! sed 's/ *$//' "$scratch/run.log" | awk '/^  / { line = line " " substr($0, 3); next }
           { if (line != "") print line; line = $0 } END { if (line != "") print line }' |
       grep -q '^index not checked: V_NN: .*OTHER_NN (module other_module) through the PSQL routine VIA_OTHER,'; then
-      fail "check_indexes.sql: V_NN not reported as blocked by OTHER_NN through VIA_OTHER"
+      fail "check_indexes.sql: V_NN not reported as blocked by OTHER_NN through VIA_OTHER: $(tail -8 "$scratch/run.log")"
     fi
   done
   run "switch, then an insert in its attachment" "$scratch/switch_then_insert.sql" \
