@@ -33,9 +33,6 @@ SET TERM ^ ;
 EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   -- RDB$DEPENDENT_TYPE and RDB$DEPENDED_ON_TYPE:
   DECLARE TABLE_OBJECT SMALLINT = 0;
-  DECLARE VIEW_OBJECT SMALLINT = 1;
-  DECLARE TRIGGER_OBJECT SMALLINT = 2;
-  DECLARE PROCEDURE_OBJECT SMALLINT = 5;
   DECLARE EXPRESSION_INDEX SMALLINT = 6;
   DECLARE FUNCTION_OBJECT SMALLINT = 15;
   DECLARE INDEX_CONDITION SMALLINT = 37;  -- 5.0: a partial index's WHERE
@@ -53,24 +50,14 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE remake VARCHAR(300) CHARACTER SET UTF8;
   -- The walk: its three passes (from the switched functions, from the
   -- nine's legacy declarations not switched, from other legacy
-  -- functions), the objects reached so far (a bit per number of each
-  -- kind that has one, and the keys of the others) and in the last step
+  -- functions), the objects reached so far (visited) and in the last step
   -- (level), and what each pass reached: index names and, for the other
   -- legacy functions, the computed columns as well, each after a zero byte.
-  DECLARE ID_BYTES INTEGER = 4096;
   DECLARE pass SMALLINT;
   DECLARE roots_switched BLOB SUB_TYPE BINARY = '';
   DECLARE roots_legacy BLOB SUB_TYPE BINARY = '';
   DECLARE roots_other BLOB SUB_TYPE BINARY = '';
-  DECLARE relations_seen VARCHAR(4096) CHARACTER SET OCTETS;
-  DECLARE procedures_seen VARCHAR(4096) CHARACTER SET OCTETS;
-  DECLARE functions_seen VARCHAR(4096) CHARACTER SET OCTETS;
-  DECLARE others_seen BLOB SUB_TYPE BINARY;
-  DECLARE found_id INTEGER;
-  DECLARE id_byte INTEGER;
-  DECLARE id_bit INTEGER;
-  DECLARE id_mark CHAR(1) CHARACTER SET OCTETS;
-  DECLARE fresh BOOLEAN;
+  DECLARE visited BLOB SUB_TYPE BINARY;
   DECLARE level BLOB SUB_TYPE BINARY;
   DECLARE next_level BLOB SUB_TYPE BINARY;
   DECLARE next_tail VARCHAR(32765) CHARACTER SET OCTETS;
@@ -673,88 +660,46 @@ BEGIN
   END
 
   -- Everything each set of functions reaches, one step further each time
-  -- round, until a step finds nothing new.  Each object found is followed
-  -- once, cycles among routines included: whether it was reached before
-  -- is one look-up, whatever was reached so far.  Tables and views,
-  -- procedures and functions are marked in a bit set by the number the
-  -- engine gives each (at most 32,767 of a kind); the few others that
-  -- have dependents (packages, computed columns) are kept as keys in a
-  -- list; indexes and triggers have none, and are not followed.  The
-  -- functions the walk starts from are external declarations, which
+  -- round, until a step finds nothing new.  A step's finds are sorted
+  -- together with the keys reached before, and only the new ones go on,
+  -- so that each object is followed once, cycles among routines included.
+  -- The functions the walk starts from are external declarations, which
   -- depend on nothing: nothing reaches back to them.
   pass = 1;
   WHILE (pass <= 3) DO
   BEGIN
     level = DECODE(pass, 1, roots_switched, 2, roots_legacy, roots_other);
-    relations_seen = LPAD(_OCTETS '', ID_BYTES, x'00');
-    procedures_seen = relations_seen;
-    functions_seen = relations_seen;
-    others_seen = x'00';
+    visited = level;
     found = x'00';
     WHILE (OCTET_LENGTH(level) > 0) DO
     BEGIN
       next_level = '';
       next_tail = '';
-      FOR SELECT d.object_type, d.name, d.field FROM dependents(:level) d
-            INTO found_type, found_name, found_field DO
+      FOR SELECT MAX(c.object_type), MAX(c.name), MAX(c.field), c.object_key
+            FROM (SELECT d.object_type, d.name, d.field, object_key(d.object_type, d.name, d.field) AS object_key,
+                         1 AS fresh
+                    FROM dependents(:level) d
+                  UNION ALL
+                  SELECT CAST(NULL AS SMALLINT), CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8),
+                         CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8), v.object_key, 0
+                    FROM keys_of(:visited) v) c
+            GROUP BY c.object_key
+            HAVING MIN(c.fresh) = 1
+            INTO found_type, found_name, found_field, found_key DO
       BEGIN
+        IF (OCTET_LENGTH(next_tail) + OCTET_LENGTH(found_key) >= VARCHAR_BYTES) THEN
+        BEGIN
+          next_level = next_level || next_tail;
+          next_tail = '';
+        END
+        next_tail = next_tail || found_key || x'00';
         IF (found_type IN (EXPRESSION_INDEX, INDEX_CONDITION)) THEN
           found = found || CAST(found_name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00';
-        ELSE IF (found_type <> TRIGGER_OBJECT) THEN
-        BEGIN
-          found_id = NULL;
-          IF (found_type IN (TABLE_OBJECT, VIEW_OBJECT) AND found_field IS NULL) THEN
-            SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :found_name INTO found_id;
-          ELSE IF (found_type = PROCEDURE_OBJECT) THEN
-            SELECT RDB$PROCEDURE_ID FROM RDB$PROCEDURES
-              WHERE RDB$PROCEDURE_NAME = :found_name AND RDB$PACKAGE_NAME IS NULL INTO found_id;
-          ELSE IF (found_type = FUNCTION_OBJECT) THEN
-            SELECT RDB$FUNCTION_ID FROM RDB$FUNCTIONS
-              WHERE RDB$FUNCTION_NAME = :found_name AND RDB$PACKAGE_NAME IS NULL INTO found_id;
-          IF (found_id NOT BETWEEN 0 AND ID_BYTES * 8 - 1) THEN
-            found_id = NULL;
-          found_key = object_key(found_type, found_name, found_field);
-          fresh = FALSE;
-          IF (found_id IS NULL) THEN
-          BEGIN
-            IF (POSITION(x'00' || found_key || x'00' IN others_seen) = 0) THEN
-            BEGIN
-              others_seen = others_seen || found_key || x'00';
-              fresh = TRUE;
-            END
-          END
-          ELSE
-          BEGIN
-            id_byte = ASCII_VAL(SUBSTRING(DECODE(found_type, PROCEDURE_OBJECT, procedures_seen,
-                                                 FUNCTION_OBJECT, functions_seen, relations_seen)
-                                          FROM found_id / 8 + 1 FOR 1));
-            id_bit = BIN_SHL(1, MOD(found_id, 8));
-            IF (BIN_AND(id_byte, id_bit) = 0) THEN
-            BEGIN
-              fresh = TRUE;
-              id_mark = CAST(ASCII_CHAR(BIN_OR(id_byte, id_bit)) AS CHAR(1) CHARACTER SET OCTETS);
-              IF (found_type = PROCEDURE_OBJECT) THEN
-                procedures_seen = OVERLAY(procedures_seen PLACING id_mark FROM found_id / 8 + 1 FOR 1);
-              ELSE IF (found_type = FUNCTION_OBJECT) THEN
-                functions_seen = OVERLAY(functions_seen PLACING id_mark FROM found_id / 8 + 1 FOR 1);
-              ELSE
-                relations_seen = OVERLAY(relations_seen PLACING id_mark FROM found_id / 8 + 1 FOR 1);
-            END
-          END
-          IF (fresh) THEN
-          BEGIN
-            IF (OCTET_LENGTH(next_tail) + OCTET_LENGTH(found_key) >= VARCHAR_BYTES) THEN
-            BEGIN
-              next_level = next_level || next_tail;
-              next_tail = '';
-            END
-            next_tail = next_tail || found_key || x'00';
-            IF (pass = 3 AND found_type = TABLE_OBJECT AND found_field IS NOT NULL) THEN
-              found = found || CAST(found_name || _UTF8 '.' || found_field AS VARCHAR(600) CHARACTER SET OCTETS) || x'00';
-          END
-        END
+        ELSE IF (pass = 3 AND found_type = TABLE_OBJECT AND found_field IS NOT NULL) THEN
+          found = found || CAST(found_name || _UTF8 '.' || found_field AS VARCHAR(600) CHARACTER SET OCTETS) || x'00';
       END
       level = next_level || next_tail;
+      visited = visited || level;
     END
     IF (pass = 1) THEN
       reached_switched = found;
