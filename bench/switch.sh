@@ -5,10 +5,14 @@
 # the embedded engine that isql-fb belongs to, against the size of the
 # schema: 1,250, 2,500, 5,000 and 10,000 objects that reach the legacy
 # functions, and one expression index for every 20 of them (500 at
-# 10,000).  Of the objects, seven in ten are
-# views that call IF_SS, two in ten views over those, in chains of ten,
-# and one in ten PSQL functions that call IF_NN; half the indexes are on a
-# computed column that calls IF_SS, half on one of those PSQL functions.
+# 10,000).  Of the objects, two in ten are views that call IF_SS, one in
+# ten views over those, in chains of ten, three in ten PSQL functions that
+# call IF_NN, three in ten PSQL procedures that call one of those, and one
+# in ten triggers that call IF_NN: at 100,000 objects that is 30,000
+# views, under the 32,767 relations a database holds, and 30,000 of each
+# kind of routine, under the 32,767 the engine numbers.  Half the indexes
+# are on a computed column that calls IF_SS, half on one of the PSQL
+# functions.
 # Each time is isql's whole run, the fastest of three taken in turns over
 # the sizes; each switch runs on a fresh copy of the database.  SQL_DIR is
 # the folder of the scripts to time (default: the project's sql/); SIZES
@@ -40,7 +44,8 @@ cp "$build/libmorvane_udr.so" "$scratch/udr/"
 engine_root() { eval "$(UDF_DIR=$1 UDR_DIR=$scratch/udr "$here/../scripts/fbroot.sh" "$scratch/root")"; }
 
 schema() {  # schema DEPENDENTS: the statements that make the database
-  local n=$1 views=$(($1 * 7 / 10)) chained=$(($1 * 2 / 10)) functions=$(($1 / 10)) indexes=$(($1 / 20))
+  local n=$1 views=$(($1 * 2 / 10)) chained=$(($1 / 10)) functions=$(($1 * 3 / 10)) procedures=$(($1 * 3 / 10))
+  local triggers=$(($1 / 10)) indexes=$(($1 / 20))
   local tables=$(((indexes + 9) / 10)) i
   echo "CREATE DATABASE '$scratch/schema.fdb' DEFAULT CHARACTER SET UTF8;"
   echo "DECLARE EXTERNAL FUNCTION IF_SS CSTRING(20), CSTRING(10), CSTRING(20), CSTRING(20), CSTRING(20)"
@@ -72,6 +77,18 @@ schema() {  # schema DEPENDENTS: the statements that make the database
   for ((i = 0; i < functions; i++)); do
     echo "CREATE FUNCTION routine_$i (x DOUBLE PRECISION) RETURNS DOUBLE PRECISION AS"
     echo "BEGIN RETURN IF_NN(x, '<', $i, x, $i); END^"
+    ((i % 500 != 499)) || echo "COMMIT^"
+  done
+  echo "COMMIT^"
+  for ((i = 0; i < procedures; i++)); do
+    echo "CREATE PROCEDURE procedure_$i (x DOUBLE PRECISION) RETURNS (y DOUBLE PRECISION) AS"
+    echo "BEGIN y = routine_$((i % functions))(x); SUSPEND; END^"
+    ((i % 500 != 499)) || echo "COMMIT^"
+  done
+  echo "COMMIT^"
+  for ((i = 0; i < triggers; i++)); do
+    echo "CREATE TRIGGER trigger_$i FOR data_$((i % tables)) BEFORE INSERT AS"
+    echo "BEGIN NEW.n = IF_NN(NEW.n, '<', $i, NEW.n, $i); END^"
     ((i % 500 != 499)) || echo "COMMIT^"
   done
   echo "COMMIT^"

@@ -102,6 +102,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE unloaded VARCHAR(63) CHARACTER SET UTF8;
   DECLARE unloaded_module VARCHAR(300) CHARACTER SET UTF8;
   DECLARE unloaded_failure VARCHAR(100) CHARACTER SET UTF8;
+  DECLARE unloaded_routine VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE unloaded_via VARCHAR(400) CHARACTER SET UTF8;
   DECLARE rows_read INTEGER;
   DECLARE rows_missed INTEGER;
   DECLARE check_count INTEGER = 0;
@@ -412,79 +414,171 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     RETURN _UTF8 'the name whose UTF8 bytes are ' || digits;
   END
 
-  -- The start of a report line: what a rehearsal would do, or what the
-  -- check does.
-  -- The first external function (legacy or UDR) that an active
-  -- expression index (its expression or its condition) or a computed
-  -- column of a table calls and that this server cannot load (legacy
-  -- functions off, or its module missing), with the error its call gives:
+  -- The first external function (legacy or UDR) that a statement on a
+  -- table compiles and that this server cannot load (legacy functions
+  -- off, or its module missing), with the error its call gives and the
+  -- PSQL routine through which the table's indexes reach it (NULL when
+  -- they call it directly; a package's routine is named by its package):
   -- found by preparing a statement on RDB$DATABASE that calls it; NULL
-  -- when each loads (a function of a package is named without it).
-  -- Planning a statement on a table compiles every
-  -- expression of its indexes, and when one fails to compile, Firebird 3.0
-  -- (and 4.0 before 4.0.6) leaves the table's index root page latched: the
-  -- attachment then waits on itself at its end, where the last one
-  -- releases the page cache, and so does anything that writes that page
-  -- (an insert into such a table leaves it latched on 5.0 too).  A table
-  -- for which this names a function is never read.  Names are quoted here
-  -- as quoted() quotes them: a sub-routine of 3.0 calls no other.
+  -- when each loads.  Planning a statement on a table compiles every
+  -- expression of its active indexes and its computed columns, and with
+  -- them the PSQL routines they call, and the statements of those on the
+  -- tables and views they read, and so on: the external functions at the
+  -- ends of that walk are the ones probed.  When one expression fails to
+  -- compile, Firebird 3.0 (and 4.0 before 4.0.6) leaves the index root
+  -- page of the table being planned latched: the attachment then waits on
+  -- itself at its end, where the last one releases the page cache, and so
+  -- does anything that writes that page (an insert into such a table
+  -- leaves it latched on 5.0 too).  A table for which this names a
+  -- function is never read, and nothing here plans a statement on a
+  -- table.  Names are quoted here as quoted() quotes them: a sub-routine
+  -- of 3.0 calls no other.
   DECLARE PROCEDURE unloadable (relation VARCHAR(63) CHARACTER SET UTF8, dialect SMALLINT)
     RETURNS (fn_name VARCHAR(63) CHARACTER SET UTF8, fn_module VARCHAR(255) CHARACTER SET UTF8,
-             failure VARCHAR(100) CHARACTER SET UTF8) AS
+             failure VARCHAR(100) CHARACTER SET UTF8, routine VARCHAR(63) CHARACTER SET UTF8) AS
     DECLARE fn_package VARCHAR(63) CHARACTER SET UTF8;
     DECLARE fn_call VARCHAR(600) CHARACTER SET UTF8;
     DECLARE arg_count SMALLINT;
+    DECLARE external_fn BOOLEAN;
+    -- The objects still to follow, each as its kind (0: a table or view,
+    -- 5: a procedure, 15: a function, 19: a package's body), its name's
+    -- length in bytes, ':', its name, the length and ':' of the routine
+    -- it was reached through (empty for the table's own), that name, and
+    -- a zero byte; and every key queued so far, between zero bytes.
+    DECLARE todo BLOB SUB_TYPE BINARY;
+    DECLARE seen BLOB SUB_TYPE BINARY;
+    DECLARE entry VARCHAR(600) CHARACTER SET OCTETS;
+    DECLARE item_key VARCHAR(600) CHARACTER SET OCTETS;
+    DECLARE colon INTEGER;
+    DECLARE name_bytes INTEGER;
+    DECLARE item_type SMALLINT;
+    DECLARE item_name VARCHAR(63) CHARACTER SET UTF8;
+    DECLARE item_via VARCHAR(63) CHARACTER SET UTF8;
+    DECLARE dep_type SMALLINT;
+    DECLARE dep_name VARCHAR(63) CHARACTER SET UTF8;
+    DECLARE dep_package VARCHAR(63) CHARACTER SET UTF8;
+    DECLARE next_type SMALLINT;
+    DECLARE next_name VARCHAR(130) CHARACTER SET UTF8;
+    DECLARE next_via VARCHAR(63) CHARACTER SET UTF8;
   BEGIN
-    -- RDB$DEPENDED_ON_TYPE 15: a function; RDB$DEPENDENT_TYPE 6: an
-    -- expression index, 37: an index's condition, 3: a computed column
-    -- (by its domain).
-    FOR SELECT DISTINCT TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), TRIM(TRAILING FROM f.RDB$PACKAGE_NAME),
-               TRIM(f.RDB$MODULE_NAME), COALESCE(f.RDB$RETURN_ARGUMENT, 0)
-          FROM RDB$DEPENDENCIES d
-          JOIN RDB$FUNCTIONS f ON f.RDB$FUNCTION_NAME = d.RDB$DEPENDED_ON_NAME
-           AND f.RDB$PACKAGE_NAME IS NOT DISTINCT FROM d.RDB$PACKAGE_NAME
-          WHERE d.RDB$DEPENDED_ON_TYPE = 15 AND f.RDB$FUNCTION_BLR IS NULL
-            AND ((d.RDB$DEPENDENT_TYPE IN (6, 37) AND EXISTS (SELECT 1 FROM RDB$INDICES i
-                    WHERE i.RDB$INDEX_NAME = d.RDB$DEPENDENT_NAME AND i.RDB$RELATION_NAME = :relation
-                      AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0))
-              OR (d.RDB$DEPENDENT_TYPE = 3 AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS r
-                    WHERE r.RDB$FIELD_SOURCE = d.RDB$DEPENDENT_NAME AND r.RDB$RELATION_NAME = :relation)))
-          INTO fn_name, fn_package, fn_module, arg_count DO
+    item_key = _OCTETS '0:' || OCTET_LENGTH(CAST(relation AS VARCHAR(252) CHARACTER SET OCTETS)) || _OCTETS ':' ||
+               CAST(relation AS VARCHAR(252) CHARACTER SET OCTETS);
+    todo = item_key || _OCTETS '0:' || x'00';
+    seen = x'00' || item_key || x'00';
+    WHILE (OCTET_LENGTH(todo) > 0) DO
     BEGIN
-      -- A call with NULL for each argument; a legacy RETURNS PARAMETER
-      -- argument is not passed.
-      SELECT COUNT(*) - SIGN(:arg_count) FROM RDB$FUNCTION_ARGUMENTS
-        WHERE RDB$FUNCTION_NAME = :fn_name AND RDB$PACKAGE_NAME IS NOT DISTINCT FROM :fn_package
-          AND RDB$ARGUMENT_POSITION > 0
-        INTO arg_count;
-      IF (dialect <> 1) THEN
-        fn_call = IIF(fn_package IS NULL, _UTF8 '', _UTF8 '"' || REPLACE(fn_package, '"', '""') || _UTF8 '".') ||
-                  _UTF8 '"' || REPLACE(fn_name, '"', '""') || _UTF8 '"(';
-      ELSE IF (fn_package IS NULL AND fn_name SIMILAR TO '[A-Z][A-Z0-9_$]*') THEN
-        fn_call = fn_name || _UTF8 '(';
-      ELSE
-        fn_call = NULL;
-      WHILE (arg_count > 0) DO
+      entry = SUBSTRING(todo FROM 1 FOR POSITION(x'00' IN todo) - 1);
+      todo = SUBSTRING(todo FROM OCTET_LENGTH(entry) + 2);
+      colon = POSITION(_OCTETS ':' IN entry);
+      item_type = CAST(LEFT(entry, colon - 1) AS SMALLINT);
+      entry = SUBSTRING(entry FROM colon + 1);
+      colon = POSITION(_OCTETS ':' IN entry);
+      name_bytes = CAST(LEFT(entry, colon - 1) AS INTEGER);
+      item_name = CAST(SUBSTRING(entry FROM colon + 1 FOR name_bytes) AS VARCHAR(252) CHARACTER SET UTF8);
+      entry = SUBSTRING(entry FROM colon + 1 + name_bytes);
+      colon = POSITION(_OCTETS ':' IN entry);
+      name_bytes = CAST(LEFT(entry, colon - 1) AS INTEGER);
+      item_via = NULLIF(CAST(SUBSTRING(entry FROM colon + 1 FOR name_bytes) AS VARCHAR(252) CHARACTER SET UTF8), _UTF8 '');
+      -- What the object calls or reads.  RDB$DEPENDENT_TYPE 6: an
+      -- expression index, 37: an index's condition, 3: a computed column
+      -- (by its domain), 1: a view; 5, 15 and 19: a procedure, a function,
+      -- a package's body.
+      FOR SELECT d.RDB$DEPENDED_ON_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME),
+                 TRIM(TRAILING FROM d.RDB$PACKAGE_NAME)
+            FROM RDB$DEPENDENCIES d
+            WHERE d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15, 18, 19)
+              AND ((:item_type = 0 AND d.RDB$DEPENDENT_TYPE IN (6, 37) AND EXISTS (SELECT 1 FROM RDB$INDICES i
+                      WHERE i.RDB$INDEX_NAME = d.RDB$DEPENDENT_NAME AND i.RDB$RELATION_NAME = :item_name
+                        AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0))
+                OR (:item_type = 0 AND d.RDB$DEPENDENT_TYPE = 3 AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS r
+                      WHERE r.RDB$FIELD_SOURCE = d.RDB$DEPENDENT_NAME AND r.RDB$RELATION_NAME = :item_name))
+                OR (:item_type = 0 AND d.RDB$DEPENDENT_TYPE = 1 AND d.RDB$DEPENDENT_NAME = :item_name)
+                OR (:item_type <> 0 AND d.RDB$DEPENDENT_TYPE = :item_type AND d.RDB$DEPENDENT_NAME = :item_name))
+            INTO dep_type, dep_name, dep_package DO
       BEGIN
-        fn_call = fn_call || _UTF8 'NULL' || IIF(arg_count > 1, _UTF8 ', ', _UTF8 '');
-        arg_count = arg_count - 1;
+        external_fn = FALSE;
+        IF (dep_type = 15) THEN
+          external_fn = EXISTS (SELECT 1 FROM RDB$FUNCTIONS f
+                                 WHERE f.RDB$FUNCTION_NAME = :dep_name
+                                   AND f.RDB$PACKAGE_NAME IS NOT DISTINCT FROM :dep_package
+                                   AND f.RDB$FUNCTION_BLR IS NULL);
+        next_via = COALESCE(item_via, IIF(item_type = 0, NULL, item_name));
+        IF (external_fn) THEN
+        BEGIN
+          SELECT TRIM(f.RDB$MODULE_NAME), COALESCE(f.RDB$RETURN_ARGUMENT, 0) FROM RDB$FUNCTIONS f
+            WHERE f.RDB$FUNCTION_NAME = :dep_name AND f.RDB$PACKAGE_NAME IS NOT DISTINCT FROM :dep_package
+            INTO fn_module, arg_count;
+          fn_name = dep_name;
+          fn_package = dep_package;
+          next_type = -15;
+          next_name = COALESCE(fn_package || _UTF8 '.', _UTF8 '') || fn_name;
+        END
+        ELSE IF (dep_package IS NOT NULL OR dep_type IN (18, 19)) THEN
+        BEGIN
+          -- A package's routines are followed through its body whole.
+          next_type = 19;
+          next_name = COALESCE(dep_package, dep_name);
+        END
+        ELSE
+        BEGIN
+          next_type = IIF(dep_type IN (0, 1), 0, dep_type);
+          next_name = dep_name;
+        END
+        item_key = _OCTETS '' || next_type || _OCTETS ':' ||
+                   OCTET_LENGTH(CAST(next_name AS VARCHAR(520) CHARACTER SET OCTETS)) || _OCTETS ':' ||
+                   CAST(next_name AS VARCHAR(520) CHARACTER SET OCTETS);
+        IF (POSITION(x'00' || item_key || x'00' IN seen) = 0) THEN
+        BEGIN
+          seen = seen || item_key || x'00';
+          IF (NOT external_fn) THEN
+            todo = todo || item_key ||
+                   OCTET_LENGTH(CAST(COALESCE(next_via, _UTF8 '') AS VARCHAR(252) CHARACTER SET OCTETS)) ||
+                   _OCTETS ':' || CAST(COALESCE(next_via, _UTF8 '') AS VARCHAR(252) CHARACTER SET OCTETS) || x'00';
+          ELSE
+          BEGIN
+            -- A call with NULL for each argument; a legacy RETURNS
+            -- PARAMETER argument is not passed.
+            SELECT COUNT(*) - SIGN(:arg_count) FROM RDB$FUNCTION_ARGUMENTS
+              WHERE RDB$FUNCTION_NAME = :fn_name AND RDB$PACKAGE_NAME IS NOT DISTINCT FROM :fn_package
+                AND RDB$ARGUMENT_POSITION > 0
+              INTO arg_count;
+            IF (dialect <> 1) THEN
+              fn_call = IIF(fn_package IS NULL, _UTF8 '', _UTF8 '"' || REPLACE(fn_package, '"', '""') || _UTF8 '".') ||
+                        _UTF8 '"' || REPLACE(fn_name, '"', '""') || _UTF8 '"(';
+            ELSE IF (fn_package IS NULL AND fn_name SIMILAR TO '[A-Z][A-Z0-9_$]*') THEN
+              fn_call = fn_name || _UTF8 '(';
+            ELSE
+              fn_call = NULL;
+            WHILE (arg_count > 0) DO
+            BEGIN
+              fn_call = fn_call || _UTF8 'NULL' || IIF(arg_count > 1, _UTF8 ', ', _UTF8 '');
+              arg_count = arg_count - 1;
+            END
+            failure = NULL;
+            IF (fn_call IS NULL) THEN
+              failure = _UTF8 'its name needs quotes, which a dialect 1 database cannot read';
+            ELSE
+            BEGIN
+              EXECUTE STATEMENT _UTF8 'SELECT 1 FROM RDB$DATABASE WHERE 1 = 0 AND ' || fn_call || _UTF8 ') IS NULL';
+              WHEN ANY DO
+                failure = _UTF8 'a call of it fails: SQLSTATE ' || SQLSTATE || _UTF8 ', GDSCODE ' || GDSCODE;
+            END
+            IF (failure IS NOT NULL) THEN
+            BEGIN
+              routine = next_via;
+              EXIT;
+            END
+          END
+        END
       END
-      failure = NULL;
-      IF (fn_call IS NULL) THEN
-        failure = _UTF8 'its name needs quotes, which a dialect 1 database cannot read';
-      ELSE
-      BEGIN
-        EXECUTE STATEMENT _UTF8 'SELECT 1 FROM RDB$DATABASE WHERE 1 = 0 AND ' || fn_call || _UTF8 ') IS NULL';
-        WHEN ANY DO
-          failure = _UTF8 'a call of it fails: SQLSTATE ' || SQLSTATE || _UTF8 ', GDSCODE ' || GDSCODE;
-      END
-      IF (failure IS NOT NULL) THEN
-        EXIT;
     END
     fn_name = NULL;
     fn_module = NULL;
+    routine = NULL;
   END
 
+  -- The start of a report line: what a rehearsal would do, or what the
+  -- check does.
   DECLARE FUNCTION saying (rehearsal BOOLEAN, rehearsed VARCHAR(40), done VARCHAR(40))
     RETURNS VARCHAR(40) CHARACTER SET UTF8 AS
   BEGIN
@@ -748,11 +842,15 @@ BEGIN
     IF (relation_text IS NOT NULL AND index_text IS NOT NULL) THEN
     BEGIN
       EXECUTE PROCEDURE unloadable(idx_relation, db_dialect)
-        RETURNING_VALUES unloaded, unloaded_module, unloaded_failure;
+        RETURNING_VALUES unloaded, unloaded_module, unloaded_failure, unloaded_routine;
       IF (unloaded_module IS NULL) THEN
         unloaded_module = '';
       ELSE
         unloaded_module = _UTF8 ' (module ' || module_file(unloaded_module) || _UTF8 ')';
+      IF (unloaded_routine IS NULL) THEN
+        unloaded_via = '';
+      ELSE
+        unloaded_via = _UTF8 ' through the PSQL routine ' || shown(unloaded_routine, connection_charset);
     END
     IF (relation_text IS NULL OR index_text IS NULL) THEN
       report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its or its table''s name needs quotes, ' ||
@@ -763,8 +861,8 @@ BEGIN
     ELSE IF (unloaded IS NOT NULL) THEN
       report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its table ' || relation_shown ||
                _UTF8 ' cannot be read here: a query of it compiles every index and computed column of it, ' ||
-               _UTF8 'and one calls ' || shown(unloaded, connection_charset) ||
-               unloaded_module || _UTF8 ', which does not load here (' || unloaded_failure || _UTF8 ')' ||
+               _UTF8 'and one calls ' || shown(unloaded, connection_charset) || unloaded_module || unloaded_via ||
+               _UTF8 ', which does not load here (' || unloaded_failure || _UTF8 ')' ||
                IIF(blocking = '', _UTF8 '', _UTF8 '; ' || blocking) ||
                _UTF8 '; nothing was read and its keys are not verified; until that function loads (legacy ' ||
                _UTF8 'functions off, or its module missing), a statement that writes or searches the table ' ||

@@ -6,8 +6,10 @@
 #
 # The database: a table with an expression index over IF_NN and another
 # over a function of another legacy module, which the switch leaves alone
-# and which cannot load here.  Planning any statement on that table
-# compiles both index expressions; on Firebird 3.0 (and 4.0 before 4.0.6)
+# and which cannot load here; and a second table the same, but whose
+# index calls that function through a PSQL function, which check_indexes.sql
+# must name with it.  Planning any statement on such a table compiles
+# its index expressions; on Firebird 3.0 (and 4.0 before 4.0.6)
 # the one that fails leaves the table's index root page latched, and the
 # attachment then never ends.  On it, in this order, each script the
 # project ships (one not in the tree is skipped, and said so): the
@@ -64,6 +66,18 @@ COMMIT;
 CREATE INDEX T_NN ON T COMPUTED BY (IF_NN(N, '>', 0e0, N, 0e0));
 CREATE INDEX T_OTHER ON T COMPUTED BY (OTHER_NN(N, '<', 0e0, -N, N));
 COMMIT;
+SET TERM ^;
+CREATE FUNCTION VIA_OTHER (N DOUBLE PRECISION) RETURNS DOUBLE PRECISION DETERMINISTIC AS
+BEGIN
+  RETURN OTHER_NN(N, '<', 0e0, -N, N);
+END^
+SET TERM ;^
+CREATE TABLE V (ID INTEGER, N DOUBLE PRECISION);
+INSERT INTO V VALUES (1, -1);
+COMMIT;
+CREATE INDEX V_NN ON V COMPUTED BY (IF_NN(N, '>', 0e0, N, 0e0));
+CREATE INDEX V_VIA ON V COMPUTED BY (VIA_OTHER(N));
+COMMIT;
 CREATE DATABASE '$scratch/unique.fdb';
 INPUT '$sql/declare.sql';
 CREATE TABLE U (ID INTEGER, N DOUBLE PRECISION);
@@ -82,6 +96,14 @@ INSERT INTO U VALUES (3, 3);
 SELECT 'inserted after the switch: ' || COUNT(*) || ' row(s)' FROM U;
 COMMIT;
 SQL
+
+# Report lines: what isql prints outside its error messages (from
+# "Statement failed" to "After line ..."), rows folded into lines.
+report_lines() {  # report_lines LOG
+  sed 's/ *$//; /^$/d' "$1" | sed '/^Statement failed/,/^After line/d' |
+    awk '/^  / { line = line " " substr($0, 3); next } { if (line != "") print line; line = $0 }
+         END { if (line != "") print line }'
+}
 
 status=0
 fail() { echo "  FAULT: $1"; status=1; }
@@ -109,11 +131,7 @@ run() {  # run TITLE SCRIPT DATABASE
   fi
   wait "$run_pid" || code=$?
   run_pid=
-  # Report lines: what isql prints outside its error messages (from
-  # "Statement failed" to "After line ..."), rows folded into lines.
-  last=$(sed 's/ *$//; /^$/d' "$log" | sed '/^Statement failed/,/^After line/d' |
-    awk '/^  / { line = line " " substr($0, 3); next } { if (line != "") print line; line = $0 }
-         END { if (line != "") print line }' | tail -1)
+  last=$(report_lines "$log" | tail -1)
   echo "  $title: exit status $code; last report line: ${last:-none}"
   if [ -z "$last" ]; then
     fail "$title: no report line, only: $(sed 's/ *$//; /^$/d' "$log" | tail -3 | tr '\n' '|')"
@@ -138,6 +156,10 @@ mode() {  # mode TITLE AT
       continue
     fi
     run "$script" "$script" "$at$scratch/other_run.fdb" || return 0
+    if [ "$script" = check_indexes.sql ] && ! report_lines "$scratch/run.log" |
+      grep -q '^index not checked: V_NN: .*OTHER_NN (module other_module) through the PSQL routine VIA_OTHER,'; then
+      fail "check_indexes.sql: V_NN not reported as blocked by OTHER_NN through VIA_OTHER: $(tail -8 "$scratch/run.log")"
+    fi
   done
   run "switch, then an insert in its attachment" "$scratch/switch_then_insert.sql" \
     "$at$scratch/unique_run.fdb" || return 0
