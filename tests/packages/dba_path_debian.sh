@@ -64,7 +64,7 @@ grep -E '^[[:space:]]*(RemoteBindAddress|RemoteServicePort|include)' "$conf" | s
 # The port the server's own settings give: firebird.conf, or the file it
 # includes (Debian 13's 3.0 takes 3051, beside 4.0 on 3050); Firebird takes
 # the first value it reads.
-port=$(cat "$conf" /etc/firebird/"$version"/service-port.conf 2>/dev/null |
+port=$({ cat "$conf" /etc/firebird/"$version"/service-port.conf 2>/dev/null || true; } |
   sed -nE 's/^[[:space:]]*RemoteServicePort[[:space:]]*=[[:space:]]*([0-9]+).*/\1/p' | sed -n 1p)
 port=${port:-3050}
 # The address the documents write, as the README says for that port.
