@@ -23,68 +23,54 @@ INSERT INTO data (id, s1, s2, n1, n2, t1, t2, op) VALUES (101, 'y', 'y', 13, 4, 
 SELECT id, tag FROM data WHERE id >= 100;
 ROLLBACK;
 
--- The nine of the IF_xx declarations on every row, under its operator and '='.
-SELECT id,
-  IF_SS(s1, op, s2, s1, s2) AS IF_SS,
-  IF_SS(s1, '=', s2, s2, s1) AS IF_SS_EQ,
-  IF_SN(s1, op, s2, n1, n2) AS IF_SN,
-  IF_SN(s1, '=', s2, n2, n1) AS IF_SN_EQ,
-  IF_ST(s1, op, s2, t1, t2) AS IF_ST,
-  IF_ST(s1, '=', s2, t2, t1) AS IF_ST_EQ,
-  IF_NS(n1, op, n2, s1, s2) AS IF_NS,
-  IF_NS(n1, '=', n2, s2, s1) AS IF_NS_EQ,
-  IF_NN(n1, op, n2, n1, n2) AS IF_NN,
-  IF_NN(n1, '=', n2, n2, n1) AS IF_NN_EQ,
-  IF_NT(n1, op, n2, t1, t2) AS IF_NT,
-  IF_NT(n1, '=', n2, t2, t1) AS IF_NT_EQ,
-  IF_TS(t1, op, t2, s1, s2) AS IF_TS,
-  IF_TS(t1, '=', t2, s2, s1) AS IF_TS_EQ,
-  IF_TN(t1, op, t2, n1, n2) AS IF_TN,
-  IF_TN(t1, '=', t2, n2, n1) AS IF_TN_EQ,
-  IF_TT(t1, op, t2, t1, t2) AS IF_TT,
-  IF_TT(t1, '=', t2, t2, t1) AS IF_TT_EQ
-FROM data ORDER BY id;
-
--- The nine of the N_xx declarations on every row, under its operator and '='.
-SELECT id,
-  N_SS(s1, op, s2, s1, s2) AS N_SS,
-  N_SS(s1, '=', s2, s2, s1) AS N_SS_EQ,
-  N_SN(s1, op, s2, n1, n2) AS N_SN,
-  N_SN(s1, '=', s2, n2, n1) AS N_SN_EQ,
-  N_ST(s1, op, s2, t1, t2) AS N_ST,
-  N_ST(s1, '=', s2, t2, t1) AS N_ST_EQ,
-  N_NS(n1, op, n2, s1, s2) AS N_NS,
-  N_NS(n1, '=', n2, s2, s1) AS N_NS_EQ,
-  N_NN(n1, op, n2, n1, n2) AS N_NN,
-  N_NN(n1, '=', n2, n2, n1) AS N_NN_EQ,
-  N_NT(n1, op, n2, t1, t2) AS N_NT,
-  N_NT(n1, '=', n2, t2, t1) AS N_NT_EQ,
-  N_TS(t1, op, t2, s1, s2) AS N_TS,
-  N_TS(t1, '=', t2, s2, s1) AS N_TS_EQ,
-  N_TN(t1, op, t2, n1, n2) AS N_TN,
-  N_TN(t1, '=', t2, n2, n1) AS N_TN_EQ,
-  N_TT(t1, op, t2, t1, t2) AS N_TT,
-  N_TT(t1, '=', t2, t2, t1) AS N_TT_EQ
-FROM data ORDER BY id;
-
--- The nine of the M_xx declarations on every row, under its operator and '='.
-SELECT id,
-  M_SS(s1, op, s2, s1, s2) AS M_SS,
-  M_SS(s1, '=', s2, s2, s1) AS M_SS_EQ,
-  M_SN(s1, op, s2, n1, n2) AS M_SN,
-  M_SN(s1, '=', s2, n2, n1) AS M_SN_EQ,
-  M_ST(s1, op, s2, t1, t2) AS M_ST,
-  M_ST(s1, '=', s2, t2, t1) AS M_ST_EQ,
-  M_NS(n1, op, n2, s1, s2) AS M_NS,
-  M_NS(n1, '=', n2, s2, s1) AS M_NS_EQ,
-  M_NN(n1, op, n2, n1, n2) AS M_NN,
-  M_NN(n1, '=', n2, n2, n1) AS M_NN_EQ,
-  M_NT(n1, op, n2, t1, t2) AS M_NT,
-  M_NT(n1, '=', n2, t2, t1) AS M_NT_EQ,
-  M_TS(t1, op, t2, s1, s2) AS M_TS,
-  M_TS(t1, '=', t2, s2, s1) AS M_TS_EQ,
-  M_TN(t1, op, t2, n1, n2) AS M_TN,
-  M_TN(t1, '=', t2, n2, n1) AS M_TN_EQ,
-  M_TT(t1, op, t2, t1, t2) AS M_TT,
-  M_TT(t1, '=', t2, t2, t1) AS M_TT_EQ
-FROM data ORDER BY id;
+-- The nine of each prefix's declarations (IF_xx, N_xx, M_xx) on every row,
+-- under its operator and '=': the calls of a prefix made from the kinds of
+-- operand and result, one statement a prefix.  A string answer is kept in
+-- CHARACTER SET NONE: the bytes a SELECT of the call would show.
+SET TERM ^ ;
+EXECUTE BLOCK RETURNS (prefix VARCHAR(3), id INTEGER,
+  ss VARCHAR(8191) CHARACTER SET NONE, ss_eq VARCHAR(8191) CHARACTER SET NONE,
+  sn DOUBLE PRECISION, sn_eq DOUBLE PRECISION, st TIMESTAMP, st_eq TIMESTAMP,
+  ns VARCHAR(8191) CHARACTER SET NONE, ns_eq VARCHAR(8191) CHARACTER SET NONE,
+  nn DOUBLE PRECISION, nn_eq DOUBLE PRECISION, nt TIMESTAMP, nt_eq TIMESTAMP,
+  ts VARCHAR(8191) CHARACTER SET NONE, ts_eq VARCHAR(8191) CHARACTER SET NONE,
+  tn DOUBLE PRECISION, tn_eq DOUBLE PRECISION, tt TIMESTAMP, tt_eq TIMESTAMP)
+AS
+  DECLARE prefixes VARCHAR(20) = 'IF_,N_,M_,';
+  DECLARE kinds CHAR(3) = 'snt';
+  DECLARE calls VARCHAR(2000);
+  DECLARE name VARCHAR(5);
+  DECLARE operand CHAR(1);
+  DECLARE result CHAR(1);
+  DECLARE o INTEGER;
+  DECLARE r INTEGER;
+BEGIN
+  WHILE (prefixes <> '') DO
+  BEGIN
+    prefix = LEFT(prefixes, POSITION(',' IN prefixes) - 1);
+    prefixes = SUBSTRING(prefixes FROM POSITION(',' IN prefixes) + 1);
+    -- For IF_: IF_SS(s1, op, s2, s1, s2), IF_SS(s1, '=', s2, s2, s1),
+    -- IF_SN(s1, op, s2, n1, n2), ... IF_TT(t1, '=', t2, t2, t1).
+    calls = '';
+    o = 1;
+    WHILE (o <= 3) DO
+    BEGIN
+      operand = SUBSTRING(kinds FROM o FOR 1);
+      r = 1;
+      WHILE (r <= 3) DO
+      BEGIN
+        result = SUBSTRING(kinds FROM r FOR 1);
+        name = prefix || UPPER(operand || result);
+        calls = calls ||
+          ', ' || name || '(' || operand || '1, op, ' || operand || '2, ' || result || '1, ' || result || '2)' ||
+          ', ' || name || '(' || operand || '1, ''='', ' || operand || '2, ' || result || '2, ' || result || '1)';
+        r = r + 1;
+      END
+      o = o + 1;
+    END
+    FOR EXECUTE STATEMENT 'SELECT id' || calls || ' FROM data ORDER BY id'
+      INTO id, ss, ss_eq, sn, sn_eq, st, st_eq, ns, ns_eq, nn, nn_eq, nt, nt_eq, ts, ts_eq, tn, tn_eq, tt, tt_eq
+    DO SUSPEND;
+  END
+END^
+SET TERM ; ^

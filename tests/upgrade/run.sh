@@ -205,6 +205,13 @@ for db in utf8:3 win1252:1; do
     head "$out/$name.legacy.out"
     exit 1
   fi
+  # The calls of the nine are made in one block: one that stopped would
+  # stop the same way after the switch, and compare equal.
+  if grep -q "^-At block line" "$out/$name.legacy.out"; then
+    echo "$name: answers.sql's calls of the nine stopped"
+    grep -B4 "^-At block line" "$out/$name.legacy.out"
+    exit 1
+  fi
   left_alone "$database" >"$out/$name.left_alone.before"
   # Backed up on every engine, for the runs of later ones that restore it.
   gbak -b -user SYSDBA "$database" "$out/$name.fbk"
