@@ -11,6 +11,7 @@
 #include "conditions.hpp"
 #include "guarded_memory.hpp"
 #include "module.hpp"
+#include "reference_model.hpp"
 
 namespace morvane::test {
 namespace {
@@ -57,23 +58,9 @@ TEST(OperatorTokens, BytesAfterTheFirstNulAreNotPartOfTheToken) {
 }
 
 // Every token of one or two bytes, and of three where its first two are
-// those of a table's token: each answers, over the operand pairs, as its
-// entry does, or holds for none of them where no entry has exactly its
-// bytes.
+// those of a table's token: each answers, over the operand pairs, as the
+// reference model does, which holds only for an entry of exactly its bytes.
 TEST(OperatorTokens, EveryShortTokenMatchesOnlyAnEntryOfExactlyItsBytes) {
-  const auto expected = [](const std::string& op, int order, bool contained, bool strings) {
-    const bool entry =
-        std::find(kStringTokens.begin(), kStringTokens.end(), op) != kStringTokens.end() &&
-        (strings || op != "$");
-    if (!entry) return false;
-    if (op == "$") return contained;
-    if (op == "=") return order == 0;
-    if (op == "<>") return order != 0;
-    if (op == "<") return order < 0;
-    if (op == ">") return order > 0;
-    if (op == "<=") return order <= 0;
-    return order >= 0;
-  };
   std::vector<std::string> tokens;
   for (int first = 1; first < 256; ++first) {
     tokens.emplace_back(1, static_cast<char>(first));
@@ -85,22 +72,19 @@ TEST(OperatorTokens, EveryShortTokenMatchesOnlyAnEntryOfExactlyItsBytes) {
       }
     }
   }
+  const auto seconds = [](const ISC_TIMESTAMP& t) {
+    return model::WholeSeconds(t.timestamp_date, t.timestamp_time);
+  };
   for (const std::string& op : tokens) {
     for (const Operands& o : kOperandPairs) {
-      const int order = std::string(o.text_left).compare(o.text_right);
-      const bool contained = std::string(o.text_right).find(o.text_left) != std::string::npos;
-      ASSERT_EQ(HoldsS(o.text_left, op.c_str(), o.text_right), expected(op, order, contained, true))
+      ASSERT_EQ(HoldsS(o.text_left, op.c_str(), o.text_right),
+                model::StringHolds(o.text_left, op, o.text_right))
           << "'" << op << "'";
-      const int number_order = (o.number_left > o.number_right) - (o.number_left < o.number_right);
       ASSERT_EQ(HoldsN(&o.number_left, op.c_str(), &o.number_right),
-                expected(op, number_order, false, false))
+                model::NumberHolds(o.number_left, op, o.number_right))
           << "'" << op << "'";
-      const auto seconds = [](const ISC_TIMESTAMP& t) {
-        return std::int64_t{t.timestamp_date} * 86400 + t.timestamp_time / 10000;
-      };
-      const std::int64_t l = seconds(o.time_left), r = seconds(o.time_right);
       ASSERT_EQ(HoldsT(&o.time_left, op.c_str(), &o.time_right),
-                expected(op, (l > r) - (l < r), false, false))
+                model::TimestampHolds(seconds(o.time_left), op, seconds(o.time_right)))
           << "'" << op << "'";
     }
   }
