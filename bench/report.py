@@ -7,7 +7,7 @@ and containment.png in OUT_DIR).  Each file is one sitting (a process of
 its own for the per-call files, so with modules placed anew): the times are
 the fastest of each case over all, each ratio its range over the sittings.
 
-report.py --readme REFERENCE.md REPORT.md - puts REPORT.md into REFERENCE.md,
+report.py --readme docs/maintainer.md REPORT.md - puts REPORT.md into that file,
 between its benchmark markers."""
 import csv
 import json

@@ -5,8 +5,8 @@ that reach the legacy functions, and how much longer twice as many take
 (2.0 is linear).  Files named before-*.csv are runs of an earlier
 switch_to_udr.sql, shown beside the current one.
 
-switch_report.py --readme REFERENCE.md OUT.md - puts OUT.md into
-REFERENCE.md, between its switch benchmark markers.
+switch_report.py --readme docs/maintainer.md OUT.md - puts OUT.md into
+that file, between its switch benchmark markers.
 """
 import csv
 import sys
@@ -88,4 +88,4 @@ if __name__ == "__main__":
     elif len(sys.argv) >= 3 and sys.argv[1] != "--readme":
         Path(sys.argv[1]).write_text(report(sys.argv[2:]))
     else:
-        sys.exit("usage: switch_report.py OUT.md SWITCH.csv... | switch_report.py --readme REFERENCE.md OUT.md")
+        sys.exit("usage: switch_report.py OUT.md SWITCH.csv... | switch_report.py --readme docs/maintainer.md OUT.md")

@@ -9,6 +9,8 @@ option(MORVANE_LINUX_TARBALL "Package the Linux tarball instead of a .deb" OFF)
 set(morvane_sql_scripts sql/declare.sql sql/drop.sql sql/udr_declare.sql sql/udr_drop.sql
     sql/udr_declare_width.sql sql/switch_to_udr.sql sql/rehearse_switch_to_udr.sql
     sql/check_indexes.sql sql/activate_indexes.sql sql/psql_declare.sql sql/psql_drop.sql)
+# The documents beside the README, which its links reach in docs/.
+set(morvane_docs docs/reference.md docs/upgrade.md docs/maintainer.md)
 set(CPACK_PACKAGE_NAME morvane)
 set(CPACK_PACKAGE_VENDOR "morvane developers")
 set(CPACK_PACKAGE_CONTACT "morvane developers <maintainers@users.noreply.example>")
@@ -56,7 +58,8 @@ elseif(MORVANE_LINUX_TARBALL)
   string(REPEAT "=" ${title} tarball_underline)
   configure_file(packaging/INSTALL-linux.txt INSTALL-linux.txt @ONLY)
   install(FILES "${CMAKE_CURRENT_BINARY_DIR}/INSTALL-linux.txt" DESTINATION . RENAME INSTALL.txt)
-  install(FILES README.md REFERENCE.md DESTINATION .)
+  install(FILES README.md DESTINATION .)
+  install(FILES ${morvane_docs} DESTINATION docs)
   set(CPACK_PACKAGE_FILE_NAME morvane-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_GENERATOR TGZ)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
@@ -68,7 +71,8 @@ else()
     install(TARGETS morvane_udr LIBRARY DESTINATION "${morvane_udr_dir}" COMPONENT modules)
   endif()
   install(FILES ${morvane_sql_scripts} DESTINATION share/morvane/sql COMPONENT common)
-  install(FILES README.md REFERENCE.md DESTINATION share/doc/morvane-common COMPONENT common)
+  install(FILES README.md DESTINATION share/doc/morvane-common COMPONENT common)
+  install(FILES ${morvane_docs} DESTINATION share/doc/morvane-common/docs COMPONENT common)
 
   # The Debian packages of one release (MORVANE_DEBIAN_RELEASE): for each
   # Firebird version it packages, firebird<V>-morvane with the modules in

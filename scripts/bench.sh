@@ -6,7 +6,7 @@
 # ("calls"); and the time of switch_to_udr.sql and its rehearsal against the
 # size of the schema on 3.0 and 5.0 ("switch").  Installs what it needs.
 # The reports and chart land in build/bench/results/ and, with --publish,
-# in bench/results/ and REFERENCE.md.  SITTINGS (default 3) runs the
+# in bench/results/ and docs/maintainer.md.  SITTINGS (default 3) runs the
 # per-call benchmark that many times, each a process of its own (so the
 # modules land at other addresses each time), and the engine benchmark as
 # many times on each engine, the engines in turn; the report takes the
@@ -63,7 +63,7 @@ if runs calls; then
     rm -f bench/results/engine-*.csv
     cp "$build/results/REPORT.md" "$build/results/containment.png" "$build"/results/engine-*.csv \
       bench/results/
-    /usr/bin/python3 bench/report.py --readme REFERENCE.md bench/results/REPORT.md
+    /usr/bin/python3 bench/report.py --readme docs/maintainer.md bench/results/REPORT.md
   fi
 fi
 if runs switch; then
@@ -75,6 +75,6 @@ if runs switch; then
     bench/results/before-*.csv
   if [ "${1:-}" = --publish ]; then
     cp "$build/results/SWITCH.md" "$build"/results/switch-*.csv bench/results/
-    /usr/bin/python3 bench/switch_report.py --readme REFERENCE.md bench/results/SWITCH.md
+    /usr/bin/python3 bench/switch_report.py --readme docs/maintainer.md bench/results/SWITCH.md
   fi
 fi

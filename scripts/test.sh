@@ -37,7 +37,7 @@
 #             into a clean root of its Debian release beside that version's
 #             server (the newest version's beside the other versions'
 #             packages too), where Debian's server as shipped runs the DBA's
-#             commands of the README and REFERENCE.md as written, and the
+#             commands of the README and docs/upgrade.md as written, and the
 #             Linux tarball by its install.sh on each Firebird of a release
 #             tarball (calling only the UDR module on a udr-only one), where
 #             both modules must answer through that server and the DBA's

@@ -1,5 +1,5 @@
 // The NULL table: the one both modules read (null_rules.hpp) against the
-// rows REFERENCE.md prints, and the legacy module's answers for a null
+// rows docs/reference.md prints, and the legacy module's answers for a null
 // pointer in each place by its column (the UDR module's answers under each
 // convention are in udr_message_test).
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The NULL table as REFERENCE.md prints it, row by row, and what each of
+// The NULL table as docs/reference.md prints it, row by row, and what each of
 // its cells says a NULL does: the expectation both modules are held to.
 #ifndef MORVANE_TEST_NULL_TABLE_HPP
 #define MORVANE_TEST_NULL_TABLE_HPP
@@ -14,7 +14,7 @@
 
 namespace morvane::test {
 
-// Copied from REFERENCE.md's NULL section as they stand there.
+// Copied from docs/reference.md's NULL section as they stand there.
 inline constexpr std::string_view kNullTableRows[] = {
     "| a string left or right value | reads as `''` | reads as `''` | the condition is false: the "
     "else-value |",

@@ -153,7 +153,7 @@ constexpr NullPlace kPlaces[] = {NullPlace::kOperand, NullPlace::kOperator, Null
                                  NullPlace::kChosen, NullPlace::kChosen};
 
 // What the model says the condition is with a NULL in `position` under
-// `rule`: where the NULL table (as REFERENCE.md prints it) says it decides,
+// `rule`: where the NULL table (as docs/reference.md prints it) says it decides,
 // false; else the model's answer with the NULL read as its stand-in.
 template <Kind operand>
 bool ModelCondition(const std::vector<Argument>& a, unsigned position, NullRule rule) {

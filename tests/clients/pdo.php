@@ -3,7 +3,7 @@
 // case table for MODULE (legacy or udr) to the functions through PHP's
 // PDO_Firebird on a CHARSET connection, and compares each answer with the
 // table's.  The parameters are wrapped in the CAST that makes both modules
-// take bound values whole and NULL alike (see REFERENCE.md); then the
+// take bound values whole and NULL alike (see docs/reference.md); then the
 // probes are bound, bare and with the CAST, and their answers printed as
 // tests/clients/driver_run.hpp describes.  User and password from ISC_USER
 // and ISC_PASSWORD.

@@ -6,7 +6,8 @@
 # made on the oldest release only), a firebird<V>-morvane for each
 # Firebird version the release packages, with both modules in that
 # version's folders, built for the architecture, and depending on its
-# engine and on the release's morvane-common, which holds the SQL scripts;
+# engine and on the release's morvane-common, which holds the SQL scripts
+# and the documents (the README and docs/, where the README's links reach);
 # and no file in two of these packages, which install side by side.
 set -euo pipefail
 unset CDPATH
@@ -46,6 +47,9 @@ for deb_arch in amd64:x86_64-linux-gnu:x86-64 arm64:aarch64-linux-gnu:"ARM aarch
     for file in $scripts; do
       grep -qx "./usr/share/morvane/sql/$file" <<<"$common_files" || { echo "$common lacks $file"; exit 1; }
     done
+    for file in README.md docs/reference.md docs/upgrade.md docs/maintainer.md; do
+      grep -qx "./usr/share/doc/morvane-common/$file" <<<"$common_files" || { echo "$common lacks $file"; exit 1; }
+    done
     # The release's packages install side by side: no file is in two.
     every_file=$common_files
     for fb in $(fb_release_versions "$release"); do
@@ -72,6 +76,6 @@ for deb_arch in amd64:x86_64-linux-gnu:x86-64 arm64:aarch64-linux-gnu:"ARM aarch
     done
     twice=$(sort <<<"$every_file" | uniq -d)
     [ -z "$twice" ] || { echo "Debian $release's $arch packages share files: $twice"; exit 1; }
-    echo "$(basename "$common"): every script; no file in two of Debian $release's $arch packages"
+    echo "$(basename "$common"): every script and document; no file in two of Debian $release's $arch packages"
   done
 done

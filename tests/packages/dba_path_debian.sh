@@ -7,7 +7,7 @@
 # (debian_hosts: localhost on 127.0.0.1 and ::1); the server is started by Debian's init
 # script (fbguard as the user firebird, what its service runs); SYSDBA's
 # login comes from Debian's own password file.  The commands are those of
-# the README and REFERENCE.md, read from the package's copies of them (the
+# the README and docs/upgrade.md, read from the package's copies of them (the
 # code block after each "<!-- dba path: NAME -->" mark, and the README's
 # two switch commands), with the version in their paths made VERSION:
 #  - a first database for each module, declared, all nine called;
@@ -102,7 +102,7 @@ if [[ "$listening" != *127.0.0.1* ]]; then
 fi
 calls_answer isql-fb "$address:$data/old.fdb" "legacy module" || status=1
 
-echo "== REFERENCE.md: an old database onto the UDR module, through the server"
+echo "== docs/upgrade.md: an old database onto the UDR module, through the server"
 isql-fb -q -b "$address:$data/old.fdb" <<'SQL'
 CREATE TABLE amounts (id INTEGER NOT NULL PRIMARY KEY, n DOUBLE PRECISION);
 CREATE UNIQUE INDEX amounts_size ON amounts COMPUTED BY (IF_NN(n, '<', 0, -n, n));
@@ -110,11 +110,11 @@ INSERT INTO amounts VALUES (1, 1);
 INSERT INTO amounts VALUES (2, -2);
 COMMIT;
 SQL
-run_lines "$(doc_block "$docs/REFERENCE.md" backup)" || exit 1
-run_lines "$(doc_block "$docs/REFERENCE.md" restore)" || exit 1
+run_lines "$(doc_block "$docs/docs/upgrade.md" backup)" || exit 1
+run_lines "$(doc_block "$docs/docs/upgrade.md" restore)" || exit 1
 owner=$(stat -c '%U:%G' "$data/database.fdb")
 [ "$owner" = firebird:firebird ] || fail "restored through the server, the file is $owner's"
-online_block=$(doc_block "$docs/REFERENCE.md" online)
+online_block=$(doc_block "$docs/docs/upgrade.md" online)
 run_lines "$online_block" || exit 1
 attributes=$(eval "$online_block")
 if ! grep -q Attributes <<<"$attributes" || grep -qE 'shutdown|maintenance' <<<"$attributes"; then
@@ -124,7 +124,7 @@ switch=$(grep -E '^isql-fb .*/(rehearse_switch_to_udr|switch_to_udr)\.sql /path/
   sed "s|/path/to/database\.fdb|$address:$data/database.fdb|")
 [ "$(wc -l <<<"$switch")" -eq 2 ] || fail "the README's rehearsal and switch commands were not found: $switch"
 run_lines "$switch" || exit 1
-run_lines "$(doc_block "$docs/REFERENCE.md" activate)" || exit 1
+run_lines "$(doc_block "$docs/docs/upgrade.md" activate)" || exit 1
 
 database=$address:$data/database.fdb
 inactive=$(query "$database" "SELECT 'inactive ' || COUNT(*) FROM RDB\$INDICES WHERE RDB\$INDEX_INACTIVE <> 0;")
