@@ -6,6 +6,7 @@
 #   morvane_debian_<R>_number           12 for bookworm
 #   morvane_debian_<R>_version          the newest version R packages
 #   morvane_debian_<R>_versions         every version R packages, oldest first
+# The rows of older releases and of architectures are the scripts' alone.
 # A row's closing udr-only (legacy external functions not called on that
 # version) is left out here: the engine tests act on it when they run
 # (scripts/firebird.sh sets FIREBIRD_UDR_ONLY).

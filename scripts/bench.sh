@@ -4,7 +4,8 @@
 # 32 KB, and the cost inside the embedded engine of each Firebird version
 # of firebird-versions.txt (as scripts/firebird.sh runs it), by width and character set
 # ("calls"); and the time of switch_to_udr.sql and its rehearsal against the
-# size of the schema on 3.0 and 5.0 ("switch").  Installs what it needs.
+# size of the schema on the oldest and the newest version that calls legacy
+# functions ("switch").  Installs what it needs.
 # The reports and chart land in build/bench/results/ and, with --publish,
 # in bench/results/ and docs/maintainer.md.  SITTINGS (default 3) runs the
 # per-call benchmark that many times, each a process of its own (so the
@@ -67,7 +68,10 @@ if runs calls; then
   fi
 fi
 if runs switch; then
-  for version in 3.0 5.0; do
+  # The switch moves legacy declarations: on the oldest and the newest
+  # version that calls legacy functions.
+  legacy=$(for version in $(fb_versions); do fb_udr_only "$version" || echo "$version"; done)
+  for version in $(sed -n '1p;$p' <<<"$legacy" | uniq); do
     scripts/firebird.sh "$version" bench/switch.sh "$build" "$build/results/switch-$version.csv"
   done
   # Runs of an earlier switch_to_udr.sql, kept in bench/results/, stand beside them.

@@ -12,9 +12,18 @@
 #   root      debootstrap, for Debian roots of other releases
 #   package   what CPack's Debian packages need (file, dpkg-shlibdeps)
 #   lintian   Debian's package checker
-#   clients   the drivers of the driver test: PHP's PDO_Firebird, Perl's
-#             DBD::Firebird, Qt 6's QIBASE, SOCI's Firebird backend, Free
+#   drivers   what the drivers of the driver test run on: PHP's
+#             PDO_Firebird, Perl's DBD::Firebird, Qt 6's QIBASE, SOCI's
+#             Firebird backend
+#   clients   drivers', with what builds the Qt and SOCI programs, and Free
 #             Pascal's SQLdb
+#   firebird-tarball
+#             what Firebird's release tarball's installer needs in a root
+#             of the release (it refuses without tommath and tomcrypt, and
+#             looks for a running server with ps; icu-devtools brings the
+#             release's ICU), the tests' own tools, and the release's own
+#             client library, through which the drivers reach the server
+#             over TCP as applications on that release do
 #   aarch64   cross compiler for 64-bit ARM Linux and Firebird's headers
 #   arm64     aarch64's, with qemu and GoogleTest to test its programs
 set -euo pipefail
@@ -29,6 +38,7 @@ release=${list:-$(fb_host_release)}
 
 mingw=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 firebird-dev)
 aarch64=(g++-aarch64-linux-gnu firebird-dev file)
+drivers=(php-cli php-interbase libdbd-firebird-perl libqt6sql6-ibase libsoci-firebird4.0)
 packages=()
 for group in "$@"; do
   case "$group" in
@@ -50,8 +60,10 @@ for group in "$@"; do
     root) packages+=(debootstrap mount iproute2) ;;
     package) packages+=(file dpkg-dev) ;;
     lintian) packages+=(lintian) ;;
-    clients) packages+=(php-cli php-interbase libdbd-firebird-perl qt6-base-dev libqt6sql6-ibase
-                      libsoci-dev libsoci-firebird4.0 fp-compiler fp-units-db fp-units-fcl) ;;
+    drivers) packages+=("${drivers[@]}") ;;
+    clients) packages+=("${drivers[@]}" qt6-base-dev libsoci-dev fp-compiler fp-units-db fp-units-fcl) ;;
+    firebird-tarball) packages+=(libtommath1 libtomcrypt1 icu-devtools libncurses6 procps cmake iproute2
+                                 libfbclient2) ;;
     aarch64) packages+=("${aarch64[@]}") ;;
     arm64) packages+=("${aarch64[@]}" qemu-user-static googletest) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;

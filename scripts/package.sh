@@ -10,8 +10,8 @@
 #            /opt/firebird among them), whose modules carry their C++
 #            runtime and need nothing newer than glibc 2.17: built on the
 #            oldest Debian release, so on a newer one in a root of it
-#            (scripts/on_release.sh, which debootstraps it once: some
-#            minutes and a few hundred MB)
+#            (scripts/debian_root.sh --project, which debootstraps it
+#            once: some minutes and a few hundred MB)
 #   windows  both DLLs (morvane.dll, morvane_udr.dll) for 32-bit and 64-bit
 #            Windows as .zip files, with the SQL scripts and an install text
 #   arm64    on the oldest release only: the .debs of every release and the
@@ -86,7 +86,7 @@ package() {  # package BUILD-DIR CMAKE-ARGS...
 package_on() {  # package_on RELEASE BUILD-DIR CMAKE-ARGS...
   local release=$1
   shift
-  scripts/on_release.sh --or-older "$release" /bin/bash -c \
+  scripts/debian_root.sh --project --or-older "$release" /bin/bash -c \
     "set -e; $(declare -f package); jobs=$jobs; export SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH; package $(printf '%q ' "$@")"
 }
 # The packages of one release: one for each Firebird version it packages,

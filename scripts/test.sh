@@ -30,8 +30,9 @@
 #             engine's side;
 #   arm64     on the oldest release only (the arm64 modules are built with
 #             its toolchain), the 64-bit ARM build, its unit tests under
-#             qemu, and its engine suites in Debian's arm64 Firebird 3.0
-#             (all of them) and 4.0 (a few) run by qemu as embedded engines;
+#             qemu, and its engine suites in Debian's arm64 Firebird of
+#             each version Debian packages (all of them on the oldest
+#             version, a few on the others) run by qemu as embedded engines;
 #   packages  the release packages, checked for what they must hold and by
 #             lintian, each Firebird version's .deb installed with apt-get
 #             into a clean root of its Debian release beside that version's
@@ -43,12 +44,14 @@
 #             both modules must answer through that server and the DBA's
 #             restore, switch and index build of its INSTALL.txt must work
 #             as written, and into
-#             Debian 11's Firebird 3.0 (glibc 2.31) and Debian 13's 4.0,
+#             the older releases' Firebird (Debian 11's 3.0, glibc 2.31)
+#             and the newest release's (Debian 13's 4.0),
 #             where they must also load into an embedded program that has
 #             only libfbclient and a program that has only the C library; on
 #             the oldest release, the arm64 .debs unpacked into the arm64
 #             engine of their release and the linux-aarch64 tarball
-#             installed into the arm64 3.0 engine's folder, answering there.
+#             installed into the oldest version's arm64 engine's folder,
+#             answering there.
 # The edit-build-test loop needs none of this: see the README.
 set -euo pipefail
 unset CDPATH
@@ -171,7 +174,7 @@ stage_packager() {
       # Debian's firebird-dev of the release whose own engine this is.
       for release in $(fb_releases); do
         [ "$(fb_release_version "$release")" = "$version" ] || continue
-        scripts/on_release.sh "$release" /bin/bash -c \
+        scripts/debian_root.sh --project "$release" /bin/bash -c \
           "$(declare -f packager_build); jobs=$jobs; packager_build $dir"
       done
     elif available "$version"; then
@@ -214,33 +217,46 @@ stage_windows() {
   run_windows_suite win64 cmake/mingw-x86_64.cmake
 }
 
-# The arm64 modules are cross-built with the oldest release's toolchain,
-# so that they load on every release: built and tested there only.
-arm64=false
-[ "$(fb_host_release)" != "$oldest" ] || arm64=true
+# The modules of an emulated architecture are cross-built with the oldest
+# release's toolchain, so that they load on every release: built and tested
+# there only, in Debian's packaged engines of that architecture.
+oldest_release=false
+[ "$(fb_host_release)" != "$oldest" ] || oldest_release=true
+emulated=()
+for arch in $(fb_arches); do ! fb_emulated "$arch" || emulated+=("$arch"); done
+debian_versions=$(for version in $(fb_versions); do [ -z "$(fb_packaged_by "$version")" ] || echo "$version"; done)
 stage_arm64() {
-  if ! $arm64; then
-    echo "== the arm64 build, its engine suites and packages run on Debian $(fb_release_number "$oldest") only"
+  if ! $oldest_release; then
+    echo "== the ${emulated[*]} build, its engine suites and packages run on Debian $(fb_release_number "$oldest") only"
     return 0
   fi
-  scripts/deps.sh build test headers arm64 root
-  run_suite arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DMORVANE_REQUIRE_UDR=ON -- -LE engine
-  echo "== the engine suites on arm64 Firebird 3.0, emulated"
-  scripts/firebird_arm64.sh 3.0 ctest --test-dir build/arm64 -L engine --output-on-failure -j "$jobs"
-  # Emulated, a 4.0 engine takes some 20 s to start and create a database,
-  # and the aggregate files and the upgrade take many minutes: the operators
-  # and the NULL conventions through both modules, and the UDR module's
-  # declarations, stand for the rest there.
-  echo "== a few engine suites on arm64 Firebird 4.0, emulated"
-  scripts/firebird_arm64.sh 4.0 ctest --test-dir build/arm64 -L engine --output-on-failure -j "$jobs" \
-    -R '^sql_(udr_)?(operators|nulls)$|^sql_udr_declarations$'
+  local arch version
+  for arch in "${emulated[@]}"; do
+    scripts/deps.sh build test headers "$arch" root
+    run_suite "$arch" -DCMAKE_TOOLCHAIN_FILE="cmake/$(fb_triplet "$arch").cmake" \
+      -DMORVANE_REQUIRE_UDR=ON -- -LE engine
+    # Emulated, an engine later than the oldest takes some 20 s to start
+    # and create a database, and the aggregate files and the upgrade take
+    # many minutes: the operators and the NULL conventions through both
+    # modules, and the UDR module's declarations, stand for the rest there.
+    for version in $debian_versions; do
+      if [ "$version" = "$oldest_version" ]; then
+        echo "== the engine suites on $arch Firebird $version, emulated"
+        scripts/firebird.sh --arch "$arch" "$version" ctest --test-dir "build/$arch" -L engine --output-on-failure -j "$jobs"
+      else
+        echo "== a few engine suites on $arch Firebird $version, emulated"
+        scripts/firebird.sh --arch "$arch" "$version" ctest --test-dir "build/$arch" -L engine --output-on-failure \
+          -j "$jobs" -R '^sql_(udr_)?(operators|nulls)$|^sql_udr_declarations$'
+      fi
+    done
+  done
 }
 
 stage_packages() {
   scripts/deps.sh build headers root package lintian
   echo "== release packages"
   scripts/package.sh all >/dev/null
-  ARCHES="amd64$($arm64 && echo " arm64")" tests/packages/contents.sh out
+  ARCHES="$(fb_arches | sed -n 1p)$($oldest_release && printf ' %s' "${emulated[@]}")" tests/packages/contents.sh out
   echo "== lintian"
   lintian --fail-on error,warning out/*.deb
   # Each Firebird version's package in a clean root of its release, beside
@@ -260,7 +276,7 @@ stage_packages() {
       tests/packages/run.sh "$deb" "$release" "${beside[@]}"
     done
   done
-  echo "== out/morvane-*-linux-x86_64.tar.gz on Debian 11 and 13 with their own Firebird 3.0 and 4.0"
+  echo "== out/morvane-*-linux-x86_64.tar.gz on the older and the newest Debian with their own Firebird"
   tests/packages/tarball_debian.sh out/morvane-*-linux-x86_64.tar.gz
   for version in $(fb_versions); do
     [ -n "$(fb_tarball "$version")" ] || continue
@@ -271,12 +287,12 @@ stage_packages() {
       skipped+=("the Linux tarball installed on Firebird $version")
     fi
   done
-  if $arm64; then
+  if $oldest_release; then
     for deb in out/firebird*-morvane_*_arm64.deb; do
       tests/packages/arm64.sh "$deb"
     done
-    echo "== out/morvane-*-linux-aarch64.tar.gz in the arm64 Firebird 3.0's folder"
-    tests/packages/tarball.sh 3.0 out/morvane-*-linux-aarch64.tar.gz
+    echo "== out/morvane-*-linux-aarch64.tar.gz in the arm64 Firebird $oldest_version's folder"
+    tests/packages/tarball.sh "$oldest_version" out/morvane-*-linux-aarch64.tar.gz
   fi
   echo "packages complete: $(ls out | tr '\n' ' ')"
 }

@@ -8,12 +8,12 @@
 #                      architecture
 # A build for another architecture sets FIREBIRD_NEEDS_LAUNCHER: its
 # modules cannot load into this machine's engine, so the tests stop unless
-# a launcher is set (scripts/firebird_arm64.sh sets both).
+# a launcher is set (scripts/firebird.sh --arch sets both).
 engine_tools() {
   local dir=$1 tool word words=""
   if [ -n "${FIREBIRD_NEEDS_LAUNCHER:-}" ] && [ -z "${FIREBIRD_LAUNCHER:-}" ]; then
     echo "engine_tools.sh: these modules are built for another architecture: run the tests" \
-      "through its engine's launcher (FIREBIRD_LAUNCHER, FIREBIRD_TOOLS; scripts/firebird_arm64.sh)" >&2
+      "through its engine's launcher (FIREBIRD_LAUNCHER, FIREBIRD_TOOLS; scripts/firebird.sh --arch)" >&2
     return 1
   fi
   [ -n "${FIREBIRD_TOOLS:-}${FIREBIRD_LAUNCHER:-}" ] || return 0

@@ -13,6 +13,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 scripts=$here/../../scripts
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=../../scripts/firebird_versions.sh
+. "$scripts/firebird_versions.sh"
+versions=$(fb_versions)
+emulated=$(for arch in $(fb_arches); do ! fb_emulated "$arch" || echo "$arch"; done | sed -n 1p)
+tarball_version=$(for version in $versions; do [ -z "$(fb_tarball "$version")" ] || echo "$version"; done | sed -n 1p)
 status=0
 fail() { echo "$1"; status=1; }
 
@@ -29,12 +34,19 @@ refused() {
   fi
 }
 
-for option in --packages --prepare --key --bind; do
+for option in --packages --prepare --key --bind --cd --unpacked; do
   refused "$option needs a value" "$scripts/debian_root.sh" "$option"
   refused "$option needs a value" "$scripts/debian_root.sh" "$option" --net
 done
-refused "--bind '' is no folder" "$scripts/debian_root.sh" --bind ""
-refused "--bind '$scratch/none' is no folder" "$scripts/debian_root.sh" --bind "$scratch/none"
+for option in --bind --cd; do
+  refused "$option '' is no folder" "$scripts/debian_root.sh" "$option" ""
+  refused "$option '$scratch/none' is no folder" "$scripts/debian_root.sh" "$option" "$scratch/none"
+done
+refused "usage: debian_root.sh" "$scripts/debian_root.sh" --unpacked arm64 bookworm
+# firebird.sh: an architecture the table does not know, or a version it
+# has no engine of on that architecture.
+refused "ARCH must be one of" "$scripts/firebird.sh" --arch nonesuch "$(sed -n 1p <<<"$versions")" true
+refused "no Debian release packages" "$scripts/firebird.sh" --arch "$emulated" "$tarball_version" true
 refused "usage: fbroot.sh" "$scripts/fbroot.sh" ""
 # test.sh: a stage or version it does not know, or words after a stage.
 for words in "nonesuch" "engine 9.9" "engine 3.0 more" "unit more" "all more"; do

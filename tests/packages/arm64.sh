@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# arm64.sh DEB | TARBALL 3.0|4.0 - puts an arm64 release package into a
-# copy of the arm64 Firebird of its version (scripts/arm64_sysroot.sh: that
-# of the oldest release that packages it) as a DBA would on an ARM server:
+# arm64.sh DEB | TARBALL VERSION - puts an arm64 release package into a
+# copy of the arm64 Firebird of its version (scripts/firebird.sh --arch
+# arm64: that of the oldest release that packages it) as a DBA would on an
+# ARM server:
 # a firebird<V>-morvane .deb unpacked with dpkg -x together with the
 # morvane-common beside it, the linux-aarch64 tarball installed into the
 # engine's folder by its own install.sh; allows
@@ -15,7 +16,7 @@ unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 project=$(cd "$here/../.." && pwd)
 if [ "${1:-}" = --inside ]; then
-  # Run by firebird_arm64.sh on the copy: the engine's tools and folder.
+  # Run by firebird.sh --arch on the copy: the engine's tools and folder.
   work=$2 sql_dir=$3 tarball=$4
   # shellcheck source=../engine_tools.sh
   . "$here/../engine_tools.sh"
@@ -29,24 +30,23 @@ if [ "${1:-}" = --inside ]; then
   if [ "$tarball" = yes ]; then call_udr_errors isql-fb "$work/data/udr.fdb" || status=1; fi
   exit $status
 fi
-usage() { echo "usage: arm64.sh DEB | TARBALL 3.0|4.0" >&2; exit 2; }
+# shellcheck source=../../scripts/firebird_versions.sh
+. "$project/scripts/firebird_versions.sh"
+usage() { echo "usage: arm64.sh DEB | TARBALL $(fb_versions | paste -sd '|')" >&2; exit 2; }
 [ $# -ge 1 ] || usage
 package=$(realpath "$1")
 case "$package" in
   *.deb) [ $# -eq 1 ] || usage; version=$(dpkg-deb -f "$package" Package | sed -E 's/^firebird(.*)-morvane$/\1/') ;;
   *) [ $# -eq 2 ] || usage; version=$2 ;;
 esac
-# shellcheck source=../../scripts/firebird_versions.sh
-. "$project/scripts/firebird_versions.sh"
-release=$(fb_packaged_by "$version" | sed -n 1p)
-[ -n "$release" ] || { echo "arm64.sh: no Debian release packages Firebird '$version'" >&2; exit 2; }
-sysroot=$("$project/scripts/arm64_sysroot.sh" "$release")
+arch=arm64
+sysroot=$("$project/scripts/firebird.sh" --arch "$arch" "$version" --root)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Hard links where the disk allows: the package only adds files, and the
 # one file changed here (firebird.conf) is replaced, never written through.
 cp -al "$sysroot" "$work/root" 2>/dev/null || cp -a "$sysroot" "$work/root"
-fb=$work/root/usr/lib/aarch64-linux-gnu/firebird/$version
+fb=$work/root$(fb_engine_dir "$version" "$arch")
 case "$package" in
   *.deb)
     common=$(ls "$(dirname "$package")"/morvane-common_*+"$(dpkg-deb -f "$package" Version | sed 's/.*+//')"_all.deb)
@@ -70,11 +70,11 @@ case "$package" in
   *) echo "arm64.sh: $package is neither a .deb nor a .tar.gz" >&2; exit 2 ;;
 esac
 for module in UDF/morvane.so plugins/udr/libmorvane_udr.so; do
-  file "$fb/$module" | grep -q "ARM aarch64" || { echo "no arm64 module at $fb/$module"; exit 1; }
+  file "$fb/$module" | grep -q "ARM aarch64" || { echo "no $arch module at $fb/$module"; exit 1; }
 done
 # What a DBA sets, first in firebird.conf: Firebird takes the first value
 # it reads for a setting.  The engine takes a relative UDF folder against
-# its built-in one, /usr/lib/aarch64-linux-gnu/firebird/VERSION/UDF, and
+# its built-in one, /usr/lib/TRIPLET/firebird/VERSION/UDF, and
 # qemu does not carry the path of the engine's access check on a module
 # (faccessat) into the copy: here that same folder is named by its path
 # on this machine.
@@ -83,5 +83,5 @@ line="UdfAccess = Restrict $fb/UDF"
 { echo "$line"; cat "$fb/firebird.conf"; } >"$work/firebird.conf"
 rm -f "$fb/firebird.conf"
 mv "$work/firebird.conf" "$fb/firebird.conf"
-FIREBIRD_ARM64_ROOT=$work/root "$project/scripts/firebird_arm64.sh" "$version" \
+FIREBIRD_EMULATED_ROOT=$work/root "$project/scripts/firebird.sh" --arch "$arch" "$version" \
   /bin/bash "$here/arm64.sh" --inside "$work" "$sql_dir" "$tarball"

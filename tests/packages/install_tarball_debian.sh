@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # install_tarball_debian.sh TARBALL - runs inside a Debian root with
-# Debian's Firebird server (3.0 or 4.0), utilities and headers and a C
+# the release's own Firebird server, utilities and headers and a C
 # compiler.  Builds two small C programs there, then:
 #  1. checks that every symbol the modules of TARBALL import is defined by
 #     the C library itself, and load_modules, linked with the C library
@@ -20,18 +20,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 tar -xzf "$1" -C "$work"
 package=$(ls -d "$work"/morvane-*)
+# shellcheck source=../../scripts/firebird_versions.sh
+. "$here/../../scripts/firebird_versions.sh"
 # The release's own Firebird, the newest installed (Debian 13 has 3.0 too).
-fb=$(ls -d /usr/lib/x86_64-linux-gnu/firebird/[0-9]*.[0-9]* | sort -V | sed -n '$p')
+fb=$(ls -d /usr/lib/"$(fb_triplet "$(fb_arches | sed -n 1p)")"/firebird/[0-9]*.[0-9]* | sort -V | sed -n '$p')
 fb_version=$(basename "$fb")
 glibc=$(ldd --version | sed -n '1s/.* //p')
 echo "Debian $(cat /etc/debian_version), glibc $glibc," \
   "$(dpkg-query -W -f='${Package} ${Version}' "firebird$fb_version-server")"
-# Debian 13's isql-fb and firebird in /usr/bin and /usr/sbin are wrappers;
-# the real programs are in /usr/lib/firebird/VERSION/bin.
-isql=/usr/lib/firebird/$fb_version/bin/isql-fb
-[ -x "$isql" ] || isql=/usr/bin/isql-fb
-server=/usr/lib/firebird/$fb_version/bin/firebird
-[ -x "$server" ] || server=/usr/sbin/firebird
+isql=$(fb_debian_program "$fb_version" isql-fb)
+server=$(fb_debian_program "$fb_version" firebird)
 
 # The programs, and what each is linked with: nothing the modules may need.
 gcc -std=c11 -O2 -Wall -Wextra -Werror "$here/load_modules.c" -o "$work/load_modules" -ldl
