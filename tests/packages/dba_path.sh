@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# dba_path.sh PACKAGE WORK - run by install_tarball.sh on the 5.0 server it
+# dba_path.sh PACKAGE WORK - run by install_tarball.sh on the tarball server it
 # started with the legacy module allowed: the DBA's path of the unpacked
 # tarball PACKAGE's INSTALL.txt, each command read from it and run as
 # written there, from PACKAGE (its sql/ folder), with SYSDBA's login taken
@@ -49,7 +49,7 @@ query() {  # query DATABASE SQL: the rows, with no heading
   { echo "SET HEADING OFF; $2" | "$fb/isql" -q "$1" 2>&1 || true; } | sed 's/ *$//; /^$/d'
 }
 
-echo "== the DBA's path of INSTALL.txt on Firebird 5.0 from its tarball"
+echo "== the DBA's path of INSTALL.txt on $(isql-fb -z </dev/null | sed -n '1s/.* Firebird /Firebird /p') from its tarball"
 cd "$package"
 run "$(step 'install -d -o firebird')"
 for database in first old; do run "$(step 'echo "CREATE DATABASE' "$database")"; done

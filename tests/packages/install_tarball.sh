@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# install_tarball.sh TARBALL - runs inside a root where Firebird 5.0 or 6.0
+# install_tarball.sh TARBALL - runs inside a root where a Firebird release tarball
 # was installed into /opt/firebird by its own installer, in a network namespace
 # of its own: installs TARBALL with its install.sh (which refuses what is no
 # server folder, an empty name, and a server folder where a module cannot
