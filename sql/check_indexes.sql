@@ -639,12 +639,15 @@ BEGIN
              TRIM(f.RDB$ENGINE_NAME), f.RDB$LEGACY_FLAG
         FROM RDB$FUNCTIONS f
         WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0 AND f.RDB$PACKAGE_NAME IS NULL
-          AND (f.RDB$LEGACY_FLAG = 1 OR f.RDB$ENGINE_NAME = 'UDR')
+          AND (f.RDB$LEGACY_FLAG = 1 OR f.RDB$ENGINE_NAME = 'UDR'
+               OR f.RDB$ENGINE_NAME IS NULL AND f.RDB$FUNCTION_SOURCE STARTING WITH '-- morvane PSQL edition: ')
         INTO fn_name, fn_module, fn_entry, fn_engine, fn_legacy DO
   BEGIN
+    -- On the UDR module, or in the PSQL edition (whose bodies begin with
+    -- that mark): switched.
     IF (fn_legacy IS DISTINCT FROM 1) THEN
     BEGIN
-      IF (fn_entry STARTING WITH 'morvane_udr!') THEN
+      IF (fn_entry STARTING WITH 'morvane_udr!' OR fn_engine IS NULL) THEN
         roots_switched = roots_switched || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
     END
     ELSE IF (module_file(fn_module) IN ('morvane', 'morvane.so', 'morvane.dll') AND

@@ -102,10 +102,26 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE arg_bytes SMALLINT;
   DECLARE arg_sql_type VARCHAR(100) CHARACTER SET UTF8;
   DECLARE arg_what VARCHAR(20);
-  DECLARE statement_text VARCHAR(2000) CHARACTER SET UTF8;
-  -- The plan's statements, each ended by a line feed (no statement holds
-  -- one): the last ones in plan_tail, the rest in plan_text, so that
-  -- keeping a statement copies little however many there are.
+  DECLARE statement_text VARCHAR(8000) CHARACTER SET UTF8;
+  DECLARE statement_line VARCHAR(2000) CHARACTER SET UTF8;
+  -- The target: the UDR module, or with USER_SESSION.MORVANE_TARGET set to
+  -- PSQL (switch_to_psql.sql sets it), the PSQL edition, whose functions
+  -- are PSQL bodies that psql_body below writes, as psql_declare.sql does.
+  DECLARE to_psql BOOLEAN;
+  -- What a declaration of the nine answers by: its NULL convention for
+  -- the legacy module, argument by argument (NULL: SQL's own rules), the
+  -- bytes of its longer string operand, whether its string operands end
+  -- at a NUL byte, and, for a PSQL function, its source if it begins with
+  -- the mark psql_body writes.
+  DECLARE fn_source BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+  DECLARE fn_bytes INTEGER;
+  DECLARE fn_octets SMALLINT;
+  DECLARE fn_rules VARCHAR(5);
+  DECLARE fn_body VARCHAR(8000) CHARACTER SET UTF8;
+  -- The plan's statements, each ended by a record separator (no name
+  -- holds one, and a PSQL body holds line feeds): the last ones in
+  -- plan_tail, the rest in plan_text, so that keeping a statement copies
+  -- little however many there are.
   DECLARE plan_text BLOB SUB_TYPE TEXT CHARACTER SET UTF8 = '';
   DECLARE plan_tail VARCHAR(8000) CHARACTER SET UTF8 = '';
   DECLARE plan_length INTEGER;
@@ -114,6 +130,9 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE switched_count INTEGER = 0;
   DECLARE others INTEGER;
   DECLARE stranded INTEGER = 0;
+  DECLARE SEPARATOR CHAR(1);
+  DECLARE LINE_FEED CHAR(1);
+  DECLARE MARK VARCHAR(30) = '-- morvane PSQL edition: ';
 
   -- A name as a statement may write it: in quotes in dialect 3, where it
   -- may hold anything; bare in dialect 1, where only a plain name is
@@ -133,57 +152,66 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   -- through EXECUTE STATEMENT, as an engine without schemas has no such
   -- column), with NULL for it where it does not.  Names are kept whole:
   -- system tables pad them with blanks on the right, and a quoted name may
-  -- begin with one.
-  DECLARE PROCEDURE declarations (has_schemas BOOLEAN)
+  -- begin with one.  A PSQL function's source comes with it where it
+  -- begins with the mark of the PSQL edition.
+  DECLARE PROCEDURE declarations (has_schemas BOOLEAN, mark VARCHAR(30))
     RETURNS (fn_schema VARCHAR(63) CHARACTER SET UTF8, fn_name VARCHAR(63) CHARACTER SET UTF8,
              fn_module VARCHAR(255) CHARACTER SET UTF8, fn_entry VARCHAR(255) CHARACTER SET UTF8,
-             fn_engine VARCHAR(63) CHARACTER SET UTF8, fn_legacy SMALLINT, fn_return SMALLINT) AS
+             fn_engine VARCHAR(63) CHARACTER SET UTF8, fn_legacy SMALLINT, fn_return SMALLINT,
+             fn_source BLOB SUB_TYPE TEXT CHARACTER SET UTF8) AS
   BEGIN
     IF (NOT has_schemas) THEN
       FOR SELECT NULL, TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), TRIM(f.RDB$MODULE_NAME), TRIM(f.RDB$ENTRYPOINT),
-                 TRIM(f.RDB$ENGINE_NAME), f.RDB$LEGACY_FLAG, f.RDB$RETURN_ARGUMENT
+                 TRIM(f.RDB$ENGINE_NAME), f.RDB$LEGACY_FLAG, f.RDB$RETURN_ARGUMENT,
+                 CASE WHEN f.RDB$ENGINE_NAME IS NULL AND f.RDB$FUNCTION_SOURCE STARTING WITH :mark
+                      THEN f.RDB$FUNCTION_SOURCE END
             FROM RDB$FUNCTIONS f
             WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0 AND f.RDB$PACKAGE_NAME IS NULL
             ORDER BY f.RDB$FUNCTION_NAME
-            INTO fn_schema, fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return DO
+            INTO fn_schema, fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return, fn_source DO
         SUSPEND;
     ELSE
-      FOR EXECUTE STATEMENT
+      FOR EXECUTE STATEMENT (
         'SELECT TRIM(TRAILING FROM f.RDB$SCHEMA_NAME), TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), ' ||
         'TRIM(f.RDB$MODULE_NAME), TRIM(f.RDB$ENTRYPOINT), TRIM(f.RDB$ENGINE_NAME), f.RDB$LEGACY_FLAG, ' ||
-        'f.RDB$RETURN_ARGUMENT FROM RDB$FUNCTIONS f ' ||
+        'f.RDB$RETURN_ARGUMENT, CASE WHEN f.RDB$ENGINE_NAME IS NULL AND f.RDB$FUNCTION_SOURCE STARTING WITH :mark ' ||
+        'THEN f.RDB$FUNCTION_SOURCE END FROM RDB$FUNCTIONS f ' ||
         'WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0 AND f.RDB$PACKAGE_NAME IS NULL ' ||
-        'ORDER BY f.RDB$SCHEMA_NAME, f.RDB$FUNCTION_NAME'
-          INTO fn_schema, fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return DO
+        'ORDER BY f.RDB$SCHEMA_NAME, f.RDB$FUNCTION_NAME') (mark := mark)
+          INTO fn_schema, fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return, fn_source DO
         SUSPEND;
   END
 
   -- The arguments of one declaration (position 0 is its result), with the
-  -- character set of each string.
-  DECLARE PROCEDURE arguments (fn_schema VARCHAR(63) CHARACTER SET UTF8, fn_name VARCHAR(63) CHARACTER SET UTF8)
+  -- character set of each string.  A legacy declaration holds them in
+  -- its arguments; a UDR or PSQL one in the domain each argument has,
+  -- where a VARCHAR reads here as a legacy CSTRING of its bytes, and each
+  -- as passed the way the legacy module takes it.
+  DECLARE PROCEDURE arguments (fn_schema VARCHAR(63) CHARACTER SET UTF8, fn_name VARCHAR(63) CHARACTER SET UTF8,
+                               legacy BOOLEAN)
     RETURNS (arg_position SMALLINT, arg_mechanism SMALLINT, arg_type SMALLINT, arg_length INTEGER,
              arg_charset VARCHAR(63) CHARACTER SET UTF8, arg_bytes SMALLINT) AS
+    DECLARE holder CHAR(1) = 'a';
+    DECLARE columns VARCHAR(200) = 'a.RDB$MECHANISM, a.RDB$FIELD_TYPE, a.RDB$FIELD_LENGTH';
   BEGIN
-    IF (fn_schema IS NULL) THEN
-      FOR SELECT a.RDB$ARGUMENT_POSITION, a.RDB$MECHANISM, a.RDB$FIELD_TYPE, a.RDB$FIELD_LENGTH,
-                 TRIM(c.RDB$CHARACTER_SET_NAME), COALESCE(c.RDB$BYTES_PER_CHARACTER, 1)
-            FROM RDB$FUNCTION_ARGUMENTS a
-            LEFT JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = a.RDB$CHARACTER_SET_ID
-            WHERE a.RDB$FUNCTION_NAME = :fn_name AND a.RDB$PACKAGE_NAME IS NULL
-            ORDER BY a.RDB$ARGUMENT_POSITION
-            INTO arg_position, arg_mechanism, arg_type, arg_length, arg_charset, arg_bytes DO
-        SUSPEND;
-    ELSE
-      FOR EXECUTE STATEMENT (
-        'SELECT a.RDB$ARGUMENT_POSITION, a.RDB$MECHANISM, a.RDB$FIELD_TYPE, a.RDB$FIELD_LENGTH, ' ||
-        'TRIM(c.RDB$CHARACTER_SET_NAME), COALESCE(c.RDB$BYTES_PER_CHARACTER, 1) ' ||
-        'FROM RDB$FUNCTION_ARGUMENTS a ' ||
-        'LEFT JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = a.RDB$CHARACTER_SET_ID ' ||
-        'WHERE a.RDB$SCHEMA_NAME = :fn_schema AND a.RDB$FUNCTION_NAME = :fn_name ' ||
-        'AND a.RDB$PACKAGE_NAME IS NULL ORDER BY a.RDB$ARGUMENT_POSITION')
-          (fn_schema := fn_schema, fn_name := fn_name)
-          INTO arg_position, arg_mechanism, arg_type, arg_length, arg_charset, arg_bytes DO
-        SUSPEND;
+    IF (NOT legacy) THEN
+    BEGIN
+      holder = 'd';
+      columns = 'IIF(a.RDB$ARGUMENT_POSITION = 0 AND d.RDB$FIELD_TYPE = 27, 0, 1), ' ||
+                'IIF(d.RDB$FIELD_TYPE = 37, 40, d.RDB$FIELD_TYPE), d.RDB$FIELD_LENGTH';
+    END
+    FOR EXECUTE STATEMENT (
+      'SELECT a.RDB$ARGUMENT_POSITION, ' || columns || ', TRIM(c.RDB$CHARACTER_SET_NAME), ' ||
+      'COALESCE(c.RDB$BYTES_PER_CHARACTER, 1) FROM RDB$FUNCTION_ARGUMENTS a ' ||
+      'LEFT JOIN RDB$FIELDS d ON d.RDB$FIELD_NAME = a.RDB$FIELD_SOURCE' ||
+      IIF(fn_schema IS NULL, '', ' AND d.RDB$SCHEMA_NAME = a.RDB$FIELD_SOURCE_SCHEMA_NAME') ||
+      ' LEFT JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = ' || holder || '.RDB$CHARACTER_SET_ID ' ||
+      'WHERE a.RDB$FUNCTION_NAME = :fn_name AND a.RDB$PACKAGE_NAME IS NULL' ||
+      IIF(fn_schema IS NULL, ' AND CAST(:fn_schema AS VARCHAR(63)) IS NULL', ' AND a.RDB$SCHEMA_NAME = :fn_schema') ||
+      ' ORDER BY a.RDB$ARGUMENT_POSITION')
+        (fn_schema := fn_schema, fn_name := fn_name)
+        INTO arg_position, arg_mechanism, arg_type, arg_length, arg_charset, arg_bytes DO
+      SUSPEND;
   END
 
   -- How many objects use a declaration (views, procedures, triggers,
@@ -283,8 +311,155 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     part = line;
     SUSPEND;
   END
+
+  -- A text without its blanks and line ends: two bodies that differ only
+  -- in where a plan folded their lines are the same.
+  DECLARE FUNCTION bare (body BLOB SUB_TYPE TEXT CHARACTER SET UTF8) RETURNS BLOB SUB_TYPE TEXT CHARACTER SET UTF8 AS
+  BEGIN
+    RETURN REPLACE(REPLACE(REPLACE(body, ' ', ''), ASCII_CHAR(10), ''), ASCII_CHAR(13), '');
+  END
+
+  -- The body of one of the nine as a PSQL function, after AS: one
+  -- statement a line (no text of a body holds '; '), under a first line
+  -- that marks it as this edition's.  kind: the letters after IF_; bytes:
+  -- the longer of its two string operands, in bytes; cut: whether string
+  -- operands end at their first NUL byte (all but OCTETS, and every one
+  -- under legacy rules); nulls: NULL for SQL's NULL rules, or the legacy
+  -- module's convention of each argument, N where it was declared with
+  -- the NULL keyword and V where it was not.  The mark holds the rules and
+  -- a hash of the rest with its blanks and line ends left out, so that a
+  -- function whose body was edited, or folded onto other lines, is told
+  -- apart from one as this wrote it.
+  DECLARE FUNCTION psql_body (kind CHAR(2), bytes INTEGER, cut BOOLEAN, nulls VARCHAR(5))
+    RETURNS VARCHAR(8000) AS
+    DECLARE locals VARCHAR(1000) = '';
+    DECLARE prologue VARCHAR(1000) = '';
+    DECLARE test VARCHAR(4000) = '';
+    DECLARE condition VARCHAR(2000);
+    DECLARE answer VARCHAR(3000);
+    DECLARE ordered VARCHAR(1000);
+    DECLARE numbers VARCHAR(1000);
+    DECLARE op3 VARCHAR(100);
+    DECLARE third VARCHAR(100);
+    DECLARE stand_in VARCHAR(100);
+    DECLARE body VARCHAR(8000);
+    DECLARE i SMALLINT = 1;
+  BEGIN
+    -- The operator's first three bytes, and its third alone, as OCTETS.
+    -- OCTETS pads with NUL, so '=' and NUL match x'3D' as they should (the
+    -- token ends at its first NUL); the one token a NUL leaves behind that
+    -- padding cannot match, a one-byte token, NUL and another byte, is
+    -- matched by the WHENs that end each CASE, read only where no other
+    -- matched.  No token is longer than two bytes, so three tell.
+    op3 = 'LEFT(CAST(op AS VARCHAR(255) CHARACTER SET OCTETS), 3)';
+    third = 'SUBSTRING(CAST(op AS VARCHAR(255) CHARACTER SET OCTETS) FROM 3 FOR 1)';
+    -- An order operator against @, the sign of the comparison's outcome,
+    -- and against the two numbers: "<" and "<=" asked with the sides swapped.
+    ordered = 'CASE %o WHEN x''3D'' THEN @ = 0 WHEN x''3C3E'' THEN @ <> 0 ' ||
+      'WHEN x''3C'' THEN @ < 0 WHEN x''3E'' THEN @ > 0 WHEN x''3C3D'' THEN @ <= 0 WHEN x''3E3D'' THEN @ >= 0 ' ||
+      'WHEN x''3D00'' || %3 THEN @ = 0 WHEN x''3C00'' || %3 THEN @ < 0 WHEN x''3E00'' || %3 THEN @ > 0 END';
+    numbers = 'CASE %o WHEN x''3D'' THEN left_value = right_value WHEN x''3C3E'' THEN left_value <> right_value ' ||
+      'WHEN x''3C'' THEN right_value > left_value WHEN x''3E'' THEN left_value > right_value ' ||
+      'WHEN x''3C3D'' THEN right_value >= left_value WHEN x''3E3D'' THEN left_value >= right_value ' ||
+      'WHEN x''3D00'' || %3 THEN left_value = right_value WHEN x''3C00'' || %3 THEN right_value > left_value ' ||
+      'WHEN x''3E00'' || %3 THEN left_value > right_value END';
+    IF (LEFT(kind, 1) = 'S' OR (nulls IS NOT NULL AND RIGHT(kind, 1) = 'S')) THEN
+      locals = 'DECLARE p INTEGER; ';
+    IF (LEFT(kind, 1) = 'S') THEN
+      locals = locals || 'DECLARE o VARCHAR(3) CHARACTER SET OCTETS; DECLARE h BOOLEAN; DECLARE c INTEGER; ' ||
+        'DECLARE l VARCHAR(' || bytes || ') CHARACTER SET OCTETS; ' ||
+        'DECLARE r VARCHAR(' || bytes || ') CHARACTER SET OCTETS; ';
+    IF (RIGHT(kind, 1) = 'N') THEN
+      locals = locals || 'DECLARE v DOUBLE PRECISION; ';
+
+    -- Legacy rules: a NULL reaches the legacy module as its kind's
+    -- stand-in ('', 0, or 1858-11-17 00:00:00) where the argument was
+    -- declared without NULL, and as a null pointer where it was declared
+    -- with it, which a string operand reads as '' and a number result
+    -- returns as 0; a NULL operator matches nothing either way.
+    WHILE (nulls IS NOT NULL AND i <= 5) DO
+    BEGIN
+      stand_in = DECODE(SUBSTRING(kind FROM IIF(i IN (1, 3), 1, 2) FOR 1),
+        'S', '''''', 'N', '0', 'T', 'CAST(''1858-11-17 00:00:00'' AS TIMESTAMP)');
+      IF (i <> 2 AND (SUBSTRING(nulls FROM i FOR 1) = 'V' OR
+                      (i IN (1, 3) AND LEFT(kind, 1) = 'S') OR (i IN (4, 5) AND RIGHT(kind, 1) = 'N'))) THEN
+        prologue = prologue || 'IF (' || DECODE(i, 1, 'left_value', 3, 'right_value', 4, 'then_value', 'else_value') ||
+          ' IS NULL) THEN ' || DECODE(i, 1, 'left_value', 3, 'right_value', 4, 'then_value', 'else_value') ||
+          ' = ' || stand_in || '; ';
+      i = i + 1;
+    END
+
+    -- Numbers and timestamps: the whole test in one expression, which a
+    -- PSQL body runs faster than the same work in several statements.
+    IF (LEFT(kind, 1) = 'N') THEN
+      condition = REPLACE(REPLACE(numbers, '%o', op3), '%3', third);
+    ELSE IF (LEFT(kind, 1) = 'T') THEN
+      condition = REPLACE(REPLACE(REPLACE(ordered, '%o', op3), '%3', third), '@',
+        'DATEDIFF(SECOND FROM right_value TO left_value)');
+    ELSE
+    BEGIN
+      condition = 'h';
+      test = 'o = ' || op3 || '; l = left_value; r = right_value; ' ||
+        'IF (o = x''24'' OR o = x''2400'' || SUBSTRING(o FROM 3)) THEN ';
+      IF (NOT cut) THEN
+        -- NUL is an ordinary byte: the padded comparison, then the length.
+        test = test || 'h = OCTET_LENGTH(l) > 0 AND POSITION(l IN r) > 0; ' ||
+          'ELSE BEGIN c = CASE WHEN l < r THEN -1 WHEN l > r THEN 1 ' ||
+          'ELSE SIGN(OCTET_LENGTH(l) - OCTET_LENGTH(r)) END; ';
+      ELSE
+        -- Values end at their first NUL.  "$": the left value cut at its
+        -- NUL occurs in the right one before any NUL of it.  Order: the
+        -- padded comparison of the whole values gives the same answer
+        -- unless both agree up to and including the first NUL of the
+        -- shorter one (its end reads as NUL), which makes them equal once
+        -- cut.  That is asked only where the comparison found them
+        -- different, by a search of the shorter value for a NUL: equal
+        -- values are read once, by the comparison, and different ones by
+        -- the comparison up to their first difference and the search.
+        test = test || 'BEGIN p = POSITION(x''00'' IN l); IF (p > 0) THEN l = LEFT(l, p - 1); ' ||
+          'p = POSITION(l IN r); h = OCTET_LENGTH(l) > 0 AND p > 0 AND POSITION(x''00'' IN LEFT(r, p)) = 0; END ' ||
+          'ELSE BEGIN c = CASE WHEN l < r THEN -1 WHEN l > r THEN 1 WHEN l = r THEN 0 END; ' ||
+          'IF (c <> 0) THEN BEGIN ' ||
+          'IF (OCTET_LENGTH(l) <= OCTET_LENGTH(r)) THEN p = POSITION(x''00'' IN l); ' ||
+          'ELSE p = POSITION(x''00'' IN r); ' ||
+          'IF (p = 0) THEN p = MINVALUE(OCTET_LENGTH(l), OCTET_LENGTH(r)) + 1; ' ||
+          'IF (LEFT(l, p) = LEFT(r, p)) THEN c = 0; END ';
+      test = test || 'h = ' || REPLACE(REPLACE(REPLACE(ordered, '%o', 'o'), '%3', 'SUBSTRING(o FROM 3)'), '@', 'c') ||
+        '; END ';
+    END
+
+    IF (RIGHT(kind, 1) = 'N') THEN
+      -- A NaN is below both bounds, an infinity beyond one; NaN alone
+      -- differs from itself.
+      answer = 'v = IIF(' || condition || ', then_value, else_value); ' ||
+        'IF (v < -1.7976931348623157e308 OR v > 1.7976931348623157e308) THEN ' ||
+        'IF (v <> v) THEN EXCEPTION MORVANE_NOT_FINITE ''Invalid floating point value returned by IF_' || kind ||
+        '''; ELSE EXCEPTION MORVANE_NOT_FINITE ''Floating point overflow in result from IF_' || kind || '''; ' ||
+        'RETURN v; ';
+    ELSE IF (nulls IS NOT NULL AND RIGHT(kind, 1) = 'S') THEN
+      -- A legacy result was a C string: it ends at its first NUL.
+      answer = 'IF (' || condition || ') THEN BEGIN p = POSITION(ASCII_CHAR(0) IN then_value); ' ||
+        'RETURN IIF(p > 0, LEFT(then_value, p - 1), then_value); END ' ||
+        'p = POSITION(ASCII_CHAR(0) IN else_value); RETURN IIF(p > 0, LEFT(else_value, p - 1), else_value); ';
+    ELSE
+      answer = 'IF (' || condition || ') THEN RETURN then_value; RETURN else_value; ';
+
+    body = REPLACE(locals || 'BEGIN ' || prologue || test || answer, '; ', ';' || ASCII_CHAR(10)) || 'END';
+    RETURN '-- morvane PSQL edition: IF_' || kind || ' ' || COALESCE('legacy:' || nulls, 'SQL NULL rules') ||
+      ', check ' || HASH(REPLACE(REPLACE(REPLACE(body, ' ', ''), ASCII_CHAR(10), ''), ASCII_CHAR(13), '')) ||
+      ASCII_CHAR(10) || body;
+  END
 BEGIN
   rehearsal = RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_SWITCH') IS NOT DISTINCT FROM 'REHEARSAL';
+  to_psql = RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_TARGET') IS NOT DISTINCT FROM 'PSQL';
+  SEPARATOR = ASCII_CHAR(30);
+  LINE_FEED = ASCII_CHAR(10);
+  IF (RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_TARGET') NOT IN ('UDR', 'PSQL')) THEN
+  BEGIN
+    report = '-- refused: MORVANE_TARGET is UDR (the default) or PSQL';
+    FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+    report = RDB$GET_CONTEXT('SYSTEM', 'the switch stopped (see above): nothing was changed');
+  END
   SELECT MON$SQL_DIALECT FROM MON$DATABASE INTO db_dialect;
   has_schemas = EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
                      WHERE RDB$RELATION_NAME = 'RDB$FUNCTIONS' AND RDB$FIELD_NAME = 'RDB$SCHEMA_NAME');
@@ -305,7 +480,8 @@ BEGIN
 
   IF (rehearsal) THEN
   BEGIN
-    report = '-- The plan of switch_to_udr.sql for this database: the statements it runs, in order.' ||
+    report = '-- The plan of ' || TRIM(IIF(to_psql, 'switch_to_psql.sql', 'switch_to_udr.sql')) ||
+             ' for this database: the statements it runs, in order.' ||
              '  Saved beside check_indexes.sql, it runs with isql as it is, with no other connection' ||
              ' attached, and does what the switch does.';
     FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
@@ -322,8 +498,9 @@ BEGIN
   -- Discovery, reading only: each declaration, and the statement that
   -- switches it or why it is left alone.  A report names it with its
   -- schema where there is one.
-  FOR SELECT fn_schema, fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return FROM declarations(:has_schemas)
-        INTO fn_schema, fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return DO
+  FOR SELECT fn_schema, fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return, fn_source
+        FROM declarations(:has_schemas, :MARK)
+        INTO fn_schema, fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return, fn_source DO
   BEGIN
     -- Named with its schema where there is one ("APP"."IF_NN"); a statement
     -- cannot name it where a part cannot be written (NULL).
@@ -341,16 +518,41 @@ BEGIN
     fn_returns = NULL;
     arg_count = 0;
 
+    fn_rules = NULL;
+    fn_bytes = 0;
+    fn_octets = 0;
+
+    -- Where it is now: on the UDR module, in the PSQL edition, or on the
+    -- legacy module.  The first two say which of the nine they are and
+    -- their NULL rules: the external name, after morvane_udr!, as IF_SS or
+    -- IF_SS!legacy:NNVVN; the body, in its first line.
     IF (fn_engine = 'UDR' AND fn_entry STARTING WITH 'morvane_udr!') THEN
     BEGIN
-      report = '-- already on the UDR module: ' || fn_label;
-      FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
-      CONTINUE;
+      IF (NOT to_psql) THEN
+      BEGIN
+        report = '-- already on the UDR module: ' || fn_label;
+        FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+        CONTINUE;
+      END
+      fn_entry = SUBSTRING(fn_entry FROM 13);
+      IF (fn_entry SIMILAR TO 'IF\_[SNT]{2}!legacy:[NV]{5}' ESCAPE '\') THEN
+      BEGIN
+        fn_rules = SUBSTRING(fn_entry FROM 14 FOR 5);
+        fn_entry = LEFT(fn_entry, 5);
+      END
     END
-    IF (fn_legacy IS DISTINCT FROM 1) THEN
+    ELSE IF (fn_source IS NOT NULL) THEN
+    BEGIN
+      statement_line = CAST(SUBSTRING(fn_source FROM 1 FOR 200) AS VARCHAR(200) CHARACTER SET UTF8);
+      statement_line = LEFT(statement_line, POSITION(LINE_FEED IN statement_line || LINE_FEED) - 1);
+      fn_entry = SUBSTRING(statement_line FROM CHAR_LENGTH(MARK) + 1 FOR 5);
+      IF (SUBSTRING(statement_line FROM CHAR_LENGTH(MARK) + 6 FOR 8) = ' legacy:') THEN
+        fn_rules = SUBSTRING(statement_line FROM CHAR_LENGTH(MARK) + 14 FOR 5);
+    END
+    ELSE IF (fn_legacy IS DISTINCT FROM 1) THEN
       CONTINUE;
 
-    IF (module_file(fn_module) NOT IN ('morvane', 'morvane.so', 'morvane.dll')) THEN
+    IF (fn_legacy = 1 AND module_file(fn_module) NOT IN ('morvane', 'morvane.so', 'morvane.dll')) THEN
       fn_reason = 'a function of another module (' || module_file(fn_module) || ')';
     ELSE IF (fn_entry NOT IN ('IF_SS', 'IF_SN', 'IF_ST', 'IF_NS', 'IF_NN', 'IF_NT',
                               'IF_TS', 'IF_TN', 'IF_TT')) THEN
@@ -370,7 +572,7 @@ BEGIN
     IF (fn_reason IS NULL) THEN
     BEGIN
       FOR SELECT arg_position, arg_mechanism, arg_type, arg_length, arg_charset, arg_bytes
-            FROM arguments(:fn_schema, :fn_name)
+            FROM arguments(:fn_schema, :fn_name, :fn_legacy IS NOT DISTINCT FROM 1)
             INTO arg_position, arg_mechanism, arg_type, arg_length, arg_charset, arg_bytes DO
       BEGIN
         arg_what = IIF(arg_position = 0, 'its result', 'argument ' || arg_position);
@@ -416,6 +618,11 @@ BEGIN
                                   4, 'THEN_VALUE ', 5, 'ELSE_VALUE ') || arg_sql_type;
             fn_nulls = fn_nulls || IIF(arg_mechanism = BY_REFERENCE_WITH_NULL, 'N', 'V');
             arg_count = arg_count + 1;
+            IF (arg_position IN (1, 3) AND arg_type = CSTRING_TYPE) THEN
+            BEGIN
+              fn_bytes = MAXVALUE(fn_bytes, arg_length);
+              fn_octets = fn_octets + IIF(arg_charset = 'OCTETS', 1, 0);
+            END
           END
         END
       END
@@ -423,6 +630,24 @@ BEGIN
         fn_reason = 'it takes ' || arg_count || ' arguments, not five';
       IF (fn_reason IS NULL AND fn_returns IS NULL) THEN
         fn_reason = 'it declares no result';
+      -- A legacy declaration's rules are in its arguments' mechanisms.
+      IF (fn_legacy IS DISTINCT FROM 1) THEN
+        fn_nulls = fn_rules;
+      IF (fn_reason IS NULL AND fn_nulls IS NULL AND fn_octets = 1) THEN
+        fn_reason = 'one of its string operands is OCTETS and the other is not';
+      -- Its PSQL body: string operands end at a NUL byte under legacy
+      -- rules, and in any character set but OCTETS.
+      IF (fn_reason IS NULL) THEN
+        fn_body = psql_body(SUBSTRING(fn_entry FROM 4 FOR 2), fn_bytes, fn_nulls IS NOT NULL OR fn_octets = 0, fn_nulls);
+      IF (fn_reason IS NULL AND fn_source IS NOT NULL AND bare(fn_source) IS DISTINCT FROM bare(fn_body)) THEN
+        fn_reason = 'its body is not the one the PSQL edition writes for its declaration';
+    END
+
+    IF (fn_reason IS NULL AND fn_source IS NOT NULL AND to_psql) THEN
+    BEGIN
+      report = '-- already on the PSQL edition: ' || fn_label;
+      FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+      CONTINUE;
     END
 
     IF (fn_reason IS NOT NULL) THEN
@@ -434,7 +659,7 @@ BEGIN
       -- a restore that builds an index through it: one of this module
       -- stops the switch; one of another module, which is not the
       -- switch's to replace, is named.
-      fn_users = IIF(legacy_kills, use_count(fn_schema, fn_name), 0);
+      fn_users = IIF(legacy_kills AND fn_legacy = 1, use_count(fn_schema, fn_name), 0);
       IF (fn_users > 0 AND module_file(fn_module) NOT IN ('morvane', 'morvane.so', 'morvane.dll')) THEN
       BEGIN
         report = '-- warning: ' || fn_label || ' stays legacy and is used by ' || fn_users || ' object(s): ' ||
@@ -456,19 +681,52 @@ BEGIN
       report = '-- ' || fn_label || ': ' || fn_notes;
       FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
     END
-    -- The letters after legacy: say, argument by argument, whether it was
-    -- declared with the NULL keyword (N) or without (V).
-    statement_text = 'ALTER FUNCTION ' || fn_target || ' (' || fn_arguments || ') RETURNS ' ||
-                     fn_returns || ' EXTERNAL NAME ''morvane_udr!' || fn_entry || '!legacy:' || fn_nulls ||
-                     ''' ENGINE UDR';
-    FOR SELECT part FROM folded(:statement_text || ';') INTO report_row DO SUSPEND;
+    IF (to_psql) THEN
+    BEGIN
+      -- The bodies raise it for a chosen number that is NaN or infinite;
+      -- made before the first of them, where the database has none.
+      IF (switched_count = 0 AND NOT EXISTS (SELECT 1 FROM RDB$EXCEPTIONS
+                                             WHERE RDB$EXCEPTION_NAME = 'MORVANE_NOT_FINITE')) THEN
+      BEGIN
+        report = '-- creating the exception MORVANE_NOT_FINITE, which the PSQL bodies raise for a chosen ' ||
+                 'number that is NaN or infinite, as the modules refuse one';
+        FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
+        statement_text = 'CREATE EXCEPTION MORVANE_NOT_FINITE ''a chosen number is NaN or infinite''';
+        FOR SELECT part FROM folded(:statement_text || ';') INTO report_row DO SUSPEND;
+        plan_tail = plan_tail || statement_text || SEPARATOR;
+      END
+      statement_text = 'ALTER FUNCTION ' || fn_target || ' (' || fn_arguments || ') RETURNS ' ||
+                       fn_returns || ' DETERMINISTIC AS' || LINE_FEED || fn_body;
+      -- A body holds semicolons: the statement ends at a caret.
+      report_row = 'SET TERM ^ ;';
+      SUSPEND;
+      fn_body = statement_text || '^' || LINE_FEED;
+      WHILE (fn_body <> '') DO
+      BEGIN
+        statement_line = LEFT(fn_body, POSITION(LINE_FEED IN fn_body) - 1);
+        fn_body = SUBSTRING(fn_body FROM POSITION(LINE_FEED IN fn_body) + 1);
+        FOR SELECT part FROM folded(:statement_line) INTO report_row DO SUSPEND;
+      END
+      report_row = 'SET TERM ; ^';
+      SUSPEND;
+    END
+    ELSE
+    BEGIN
+      -- The letters after legacy: say, argument by argument, whether it
+      -- was declared with the NULL keyword (N) or without (V); SQL's own
+      -- rules need none.
+      statement_text = 'ALTER FUNCTION ' || fn_target || ' (' || fn_arguments || ') RETURNS ' ||
+                       fn_returns || ' EXTERNAL NAME ''morvane_udr!' || fn_entry ||
+                       COALESCE('!legacy:' || fn_nulls, '') || ''' ENGINE UDR';
+      FOR SELECT part FROM folded(:statement_text || ';') INTO report_row DO SUSPEND;
+    END
     IF (CHAR_LENGTH(plan_tail) + CHAR_LENGTH(statement_text) + 1 > 8000) THEN
     BEGIN
       plan_text = plan_text || plan_tail;
-  plan_length = CHAR_LENGTH(plan_text);
+      plan_length = CHAR_LENGTH(plan_text);
       plan_tail = '';
     END
-    plan_tail = plan_tail || statement_text || ASCII_CHAR(10);
+    plan_tail = plan_tail || statement_text || SEPARATOR;
     switched_count = switched_count + 1;
   END
   plan_text = plan_text || plan_tail;
@@ -477,6 +735,8 @@ BEGIN
   IF (switched_count = 0) THEN
   BEGIN
     report = '-- nothing to switch: no legacy declaration of the nine names the morvane module';
+    IF (to_psql) THEN
+      report = '-- nothing to switch: no declaration of the nine is on the legacy or the UDR module';
     FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
   END
 
@@ -547,13 +807,13 @@ BEGIN
     IN AUTONOMOUS TRANSACTION DO
       WHILE (plan_piece <> '' OR plan_read < plan_length) DO
       BEGIN
-        IF (POSITION(ASCII_CHAR(10) IN plan_piece) = 0) THEN
+        IF (POSITION(SEPARATOR IN plan_piece) = 0) THEN
         BEGIN
           plan_piece = plan_piece || SUBSTRING(plan_text FROM plan_read + 1 FOR 4000);
           plan_read = plan_read + 4000;
         END
-        statement_text = LEFT(plan_piece, POSITION(ASCII_CHAR(10) IN plan_piece) - 1);
-        plan_piece = SUBSTRING(plan_piece FROM POSITION(ASCII_CHAR(10) IN plan_piece) + 1);
+        statement_text = LEFT(plan_piece, POSITION(SEPARATOR IN plan_piece) - 1);
+        plan_piece = SUBSTRING(plan_piece FROM POSITION(SEPARATOR IN plan_piece) + 1);
         -- The only statement here that writes the database.
         EXECUTE STATEMENT statement_text;
       END
