@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# run.sh BUILD_DIR OUTPUT_DIR - upgrades old databases in place from the
-# legacy module to the UDR module, in the engine that isql-fb belongs to,
-# and checks that every answer stays the same and that switch_to_udr.sql
-# reports exactly what it did.
+# run.sh BUILD_DIR OUTPUT_DIR [TARGET] - upgrades old databases in place
+# from the legacy module to the UDR module (TARGET udr, the default) or to
+# the PSQL edition (psql), in the engine that isql-fb belongs to, and
+# checks that every answer stays the same and that the switch
+# (switch_to_TARGET.sql) reports exactly what it did.
 #
 # For a UTF8 database in dialect 3 and a WIN1252 database in dialect 1:
 # the fixture declares the functions the legacy way and uses them in every
@@ -27,6 +28,13 @@
 # ON CONNECT trigger calls a legacy function is switched through an
 # attachment that fires no database triggers, and names that could make a
 # line of the plan read otherwise are shown safely.
+#
+# With the PSQL edition as the target the reports are compared with
+# expected/NAME.psql.txt, the switch needs no module (so that case is not
+# run), IF_SS declared on the UDR module is switched onto the PSQL edition
+# twice (with NULL everywhere, then as the legacy declaration was), and at
+# the end switch_to_udr.sql moves every function back onto the UDR module:
+# the answers must stay those of the legacy module after each.
 set -euo pipefail
 unset CDPATH
 build=$(cd "$1" && pwd)
@@ -34,6 +42,11 @@ mkdir -p "$2"
 output=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 sql=$here/../../sql
+target=${3:-udr}
+switch=switch_to_$target.sql
+rehearse=rehearse_switch_to_$target.sql
+suffix=${target/udr/}
+suffix=${suffix:+.$suffix}
 
 scratch=$(mktemp -d)
 other_pid=
@@ -46,7 +59,7 @@ trap cleanup EXIT
 . "$here/../engine_tools.sh"
 engine_tools "$scratch/tools"
 engine=$(isql-fb -z 2>/dev/null | grep -oE '[VT][0-9]+\.[0-9]+' | sed -n 1p | tr -d VT)
-out="$output/$engine"
+out="$output/$engine$suffix"
 rm -rf "$out"
 mkdir -p "$out"
 mkdir -p "$scratch/legacy" "$scratch/udr" "$scratch/empty"
@@ -217,7 +230,7 @@ for db in utf8:3 win1252:1; do
   gbak -b -user SYSDBA "$database" "$out/$name.fbk"
 
   {
-    report rehearse_switch_to_udr.sql "$database"
+    report "$rehearse" "$database"
     # That plan, saved beside check_indexes.sql, for the runs below.
     rm -rf "$scratch/plan"
     mkdir "$scratch/plan"
@@ -228,7 +241,7 @@ for db in utf8:3 win1252:1; do
     # refused, in words; with the role RDB$ADMIN the same user is not.
     echo "GRANT RDB\$ADMIN TO bob; COMMIT;" | isql "$database"
     as_bob() {  # as_bob [-role ROLE]: the first line of BOB's rehearsal
-      (cd "$sql" && timeout 120 isql-fb -q -user BOB "$@" -ch UTF8 -i rehearse_switch_to_udr.sql "$database" 2>&1) |
+      (cd "$sql" && timeout 120 isql-fb -q -user BOB "$@" -ch UTF8 -i "$rehearse" "$database" 2>&1) |
         sed 's/ *$//' | grep -m1 -E '^(-- refused|-- The plan|Context variable)' || true
     }
     echo "rehearsal as BOB: $(as_bob)"
@@ -236,14 +249,16 @@ for db in utf8:3 win1252:1; do
     echo "REVOKE RDB\$ADMIN FROM bob; COMMIT;" | isql "$database"
 
     # Failures that must change nothing.
-    engine_root "$scratch/legacy" "$scratch/empty"
-    report switch_to_udr.sql "$database" "switch_to_udr.sql, no UDR module where the engine looks"
-    echo "COMMIT fails: $(cat "$scratch/report.reason"); $(legacy_count "$database")"
-    legacy_on
+    if [ "$target" = udr ]; then
+      engine_root "$scratch/legacy" "$scratch/empty"
+      report switch_to_udr.sql "$database" "switch_to_udr.sql, no UDR module where the engine looks"
+      echo "COMMIT fails: $(cat "$scratch/report.reason"); $(legacy_count "$database")"
+      legacy_on
+    fi
 
     other_open "$database"
     other "INSERT INTO data (id, s1, s2, n1, n2, op) VALUES (100, 'a', 'b', 1, 2, '<');"
-    report switch_to_udr.sql "$database" "switch_to_udr.sql, another connection attached"
+    report "$switch" "$database" "$switch, another connection attached"
     other_close
     echo "$(legacy_count "$database"); the other connection's row committed:" \
       "$(echo "SELECT 'rows ' || COUNT(*) FROM data WHERE id = 100;" | isql "$database" | grep -o "rows [0-9]*")"
@@ -254,7 +269,7 @@ for db in utf8:3 win1252:1; do
     # waiting; the other connection goes on.
     other_open "$database"
     other "SELECT IF_NN(1, '<', 2, 3, 4) FROM RDB\$DATABASE;"
-    report switch_to_udr.sql "$database" "switch_to_udr.sql, IF_NN in use by another connection"
+    report "$switch" "$database" "$switch, IF_NN in use by another connection"
     report "$scratch/plan/plan.sql" "$database" "the rehearsal's plan, IF_NN in use by another connection"
     other "SELECT 'still answering ' || IF_NN(1, '<', 2, 3, 4) FROM RDB\$DATABASE;"
     other_close
@@ -265,12 +280,12 @@ for db in utf8:3 win1252:1; do
     # the database.
     legacy_off
     cp "$database" "$scratch/$name.plan.fdb"
-    report switch_to_udr.sql "$database"
+    report "$switch" "$database"
     report "$scratch/plan/plan.sql" "$scratch/$name.plan.fdb" "the rehearsal's plan, saved and run on a copy"
     catalogue "$database" >"$out/$name.switched.catalogue"
     catalogue "$scratch/$name.plan.fdb" >"$out/$name.plan.catalogue"
     answers "$scratch/$name.plan.fdb" "$out/$name.plan.out"
-    report switch_to_udr.sql "$database" "switch_to_udr.sql again"
+    report "$switch" "$database" "$switch again"
 
     # An index whose keys the UDR module would not make: IF_SS declared
     # with the NULL keyword everywhere answers NULL where the keys of
@@ -279,12 +294,21 @@ for db in utf8:3 win1252:1; do
     ss_args="LEFT_VALUE VARCHAR(255), OP VARCHAR(10), RIGHT_VALUE VARCHAR(255), THEN_VALUE VARCHAR(255), ELSE_VALUE VARCHAR(255)"
     ss_declare() { echo "ALTER FUNCTION IF_SS ($ss_args) RETURNS VARCHAR(255) EXTERNAL NAME 'morvane_udr!IF_SS!legacy:$1' ENGINE UDR; COMMIT;"; }
     ss_declare NNNNN | isql "$database"
-    report switch_to_udr.sql "$database" "switch_to_udr.sql, IF_SS declared with NULL everywhere"
+    report "$switch" "$database" "$switch, IF_SS declared with NULL everywhere"
     ss_declare VVVVV | isql "$database"
+    if [ "$target" = psql ]; then
+      # From the UDR module as the legacy declaration was, then every
+      # function back onto the UDR module, each with its NULL convention.
+      report "$switch" "$database" "$switch, IF_SS on the UDR module"
+      answers "$database" "$out/$name.psql.out"
+      report switch_to_udr.sql "$database" "switch_to_udr.sql, back from the PSQL edition"
+    fi
   } >"$reports"
-  echo "== $name on Firebird $engine: what switch_to_udr.sql reported"
+  echo "== $name on Firebird $engine: what $switch reported"
   cat "$reports"
-  same "$name on $engine, the switch's reports" "$here/expected/$name.txt" "$reports"
+  same "$name on $engine, the switch's reports" "$here/expected/$name$suffix.txt" "$reports"
+  [ "$target" = udr ] || same "$name on $engine, answers of the legacy module, then of the PSQL edition" \
+    "$out/$name.legacy.out" "$out/$name.psql.out"
 
   answers "$database" "$out/$name.udr.out"
   same "$name on $engine, answers of the legacy module, then of the UDR module" \
@@ -293,7 +317,8 @@ for db in utf8:3 win1252:1; do
     "$out/$name.switched.catalogue" "$out/$name.plan.catalogue"
   same "$name on $engine, answers of the legacy module, then after the saved plan" \
     "$out/$name.legacy.out" "$out/$name.plan.out"
-  grep -q "ENGINE UDR;" "$scratch/plan/plan.sql" || fail "$name: the rehearsal's plan holds no ALTER FUNCTION"
+  grep -qE "ENGINE UDR;|DETERMINISTIC AS" "$scratch/plan/plan.sql" ||
+    fail "$name: the rehearsal's plan holds no ALTER FUNCTION"
   # A Windows server's declaration, by full path and in capitals, cannot be
   # called here before the switch; after it, it answers as IF_SS does.
   d_ss=$(echo "SELECT 'D_SS ' || D_SS('cd', '\$', 'abcd', 'inside', 'outside') FROM RDB\$DATABASE;" |
@@ -309,7 +334,7 @@ for db in utf8:3 win1252:1; do
   if [ "$engine" = 5.0 ]; then
     echo "CREATE INDEX data_partial ON data COMPUTED BY (IF_SS(s1, '<', s2, 'less', 'not less')) WHERE id > 3; COMMIT;" |
       isql "$database"
-    partial=$(isql -i "$sql/switch_to_udr.sql" "$database" 2>&1 | grep "^index .*DATA_PARTIAL" | sed 's/ *$//' || true)
+    partial=$(isql -i "$sql/$switch" "$database" 2>&1 | grep "^index .*DATA_PARTIAL" | sed 's/ *$//' || true)
     [ "$partial" = "index agrees with the UDR module: DATA_PARTIAL (9 row(s))" ] ||
       fail "$name: the partial index: $partial"
     echo "DROP INDEX data_partial; COMMIT;" | isql "$database"
@@ -336,11 +361,11 @@ for db in utf8:3 win1252:1; do
         isql "$restored" | grep -o "inactive .*" | sed 's/ *$//' || true)
       echo "  $(grep -c . <<<"$inactive") inactive: $(cut -d' ' -f2 <<<"$inactive" | sort | uniq -c | xargs echo) (count state)"
       [ "$how" = plain ] || {
-        report switch_to_udr.sql "$restored" >"$out/$name.restored.txt"
+        report "$switch" "$restored" >"$out/$name.restored.txt"
         same "$name, the switch's report on the restored database" \
-          "$here/expected/$name.restored.txt" "$out/$name.restored.txt"
+          "$here/expected/$name.restored$suffix.txt" "$out/$name.restored.txt"
       }
-      [ "$how" = -i ] || isql -i "$sql/switch_to_udr.sql" "$restored" >/dev/null 2>&1 ||
+      [ "$how" = -i ] || isql -i "$sql/$switch" "$restored" >/dev/null 2>&1 ||
         fail "$name: the switch failed on the database restored by plain gbak -c"
       echo "\$ isql -i activate_indexes.sql"
       isql -i "$sql/activate_indexes.sql" "$restored" >"$scratch/activate.log" 2>&1 ||
@@ -380,10 +405,10 @@ isql -b -i "$scratch/on_connect.sql" >"$scratch/create.log" 2>&1 || { cat "$scra
 legacy_off
 attaches() { echo "SELECT 'attached ' || COUNT(*) FROM attachments;" | isql "$database" 2>&1 | grep -o "attached [0-9]*"; }
 if attaches >/dev/null; then fail "on_connect: attached with legacy functions off before the switch"; fi
-isql -nodbtriggers -i "$sql/switch_to_udr.sql" "$database" >"$scratch/on_connect.log" 2>&1 ||
+isql -nodbtriggers -i "$sql/$switch" "$database" >"$scratch/on_connect.log" 2>&1 ||
   { cat "$scratch/on_connect.log"; fail "on_connect: the switch with -nodbtriggers failed"; }
 if [ "$(attaches)" = "attached 1" ]; then
-  echo "on_connect: switched with -nodbtriggers; the ON CONNECT trigger calls the UDR module"
+  echo "on_connect: switched with -nodbtriggers; the ON CONNECT trigger calls the switched function"
 else
   fail "on_connect: no attachment after the switch ($(attaches || true))"
 fi
@@ -415,7 +440,7 @@ legacy_off
 rm -rf "$scratch/plan"
 mkdir "$scratch/plan"
 cp "$sql/check_indexes.sql" "$scratch/plan/"
-isql -i "$sql/rehearse_switch_to_udr.sql" "$database" >"$scratch/plan/plan.sql"
+isql -i "$sql/$rehearse" "$database" >"$scratch/plan/plan.sql"
 plan_status=0
 isql -i "$scratch/plan/plan.sql" "$database" >"$scratch/names.log" 2>&1 || plan_status=$?
 kept=$(echo "SELECT 'kept ' || COUNT(*) FROM kept;" | isql "$database" 2>&1 | grep -o "kept [0-9]*" || true)
