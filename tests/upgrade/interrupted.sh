@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# interrupted.sh BUILD_DIR - interrupts switch_to_udr.sql on a real server
+# interrupted.sh BUILD_DIR [TARGET] - interrupts switch_to_udr.sql (TARGET
+# udr, the default), or switch_to_psql.sql (psql), on a real server
 # (the engine that isql-fb belongs to) at several moments, and checks that
 # every index still enforces what it did, that validation finds nothing,
 # that every answer is the one before, and that a second run completes.
@@ -26,6 +27,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 sql=$here/../../sql
+switch=switch_to_${2:-udr}.sql
 rows=${ROWS:-100000}
 server=${FIREBIRD_SERVER:-/usr/sbin/firebird}
 . "$here/../server.sh"
@@ -214,7 +216,7 @@ verdict() {  # verdict NAME
 
 second_run() {  # second_run NAME
   local log=$scratch/$1.again.log
-  if isql -i "$sql/switch_to_udr.sql" "$(remote "$1")" >"$log" 2>&1 &&
+  if isql -i "$sql/$switch" "$(remote "$1")" >"$log" 2>&1 &&
      [ "$(grep -c "^index agrees with the UDR module: BIG_[XY] ($rows row(s))" "$log")" = 2 ]; then
     echo "  second run: completed, both indexes agree"
   else
@@ -225,7 +227,7 @@ second_run() {  # second_run NAME
 point() {  # point NAME DELAY SIGNAL isql|server
   local name=$1 delay=$2 signal=$3 whom=$4 pid
   cp "$scratch/pristine.fdb" "$scratch/$name.fdb"
-  isql-fb -q -i "$sql/switch_to_udr.sql" "$(remote "$name")" >"$scratch/$name.log" 2>&1 &
+  isql-fb -q -i "$sql/$switch" "$(remote "$name")" >"$scratch/$name.log" 2>&1 &
   pid=$!
   sleep "$delay"
   if [ "$whom" = isql ]; then
@@ -262,7 +264,7 @@ done
 for delay in ${COMMIT_KILLS:-0 0.004 0.008}; do
   name=engine_commit_$delay
   cp "$scratch/pristine.fdb" "$scratch/$name.fdb"
-  stdbuf -oL isql-fb -q -user SYSDBA -i "$sql/switch_to_udr.sql" "$scratch/$name.fdb" >"$scratch/$name.log" 2>&1 &
+  stdbuf -oL isql-fb -q -user SYSDBA -i "$sql/$switch" "$scratch/$name.fdb" >"$scratch/$name.log" 2>&1 &
   pid=$!
   while kill -0 "$pid" 2>/dev/null && ! grep -q "^-- committing:" "$scratch/$name.log"; do sleep 0.001; done
   sleep "$delay"
@@ -295,7 +297,7 @@ cp "$scratch/pristine.fdb" "$scratch/$name.fdb"
 other_open "$name"
 other "INSERT INTO big (id, s) VALUES (-2, 'held'); SELECT 'inserted' || '.' FROM RDB\$DATABASE;"
 for _ in $(seq 1 100); do grep -q "inserted\." "$scratch/other.log" && break; sleep 0.1; done
-isql -i "$sql/switch_to_udr.sql" "$(remote "$name")" >"$scratch/$name.log" 2>&1 || true
+isql -i "$sql/$switch" "$(remote "$name")" >"$scratch/$name.log" 2>&1 || true
 other "DELETE FROM big WHERE id = -2;"
 other_close
 echo "== another connection holding an insert: $(state "$name" "$scratch/$name.log")"
@@ -304,7 +306,7 @@ verdict "$name"
 # Inserts that go on while the switch runs; each commits at once.
 name=writer_during
 cp "$scratch/pristine.fdb" "$scratch/$name.fdb"
-isql -i "$sql/switch_to_udr.sql" "$(remote "$name")" >"$scratch/$name.log" 2>&1 &
+isql -i "$sql/$switch" "$(remote "$name")" >"$scratch/$name.log" 2>&1 &
 pid=$!
 sleep 0.3
 other_open "$name"

@@ -451,4 +451,35 @@ else
   cat "$scratch/plan/plan.sql" "$scratch/names.log"
   fail "names: plan exit status $plan_status, $(legacy_count "$database"), table: ${kept:-gone}"
 fi
+
+# The PSQL edition's functions go back onto the UDR module only as the
+# edition wrote them: one whose body was changed under its first line, the
+# edition's mark, is left alone, and the report says why.
+if [ "$target" = psql ]; then
+  database="$scratch/edited.fdb"
+  legacy_off
+  { echo "CREATE DATABASE '$database' DEFAULT CHARACTER SET UTF8;"; cat "$sql/psql_declare.sql"; } >"$scratch/edited.sql"
+  cat >>"$scratch/edited.sql" <<'SQL'
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE source BLOB SUB_TYPE TEXT;
+BEGIN
+  SELECT RDB$FUNCTION_SOURCE FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = 'IF_NN' INTO source;
+  EXECUTE STATEMENT 'ALTER FUNCTION IF_NN (left_value DOUBLE PRECISION, op VARCHAR(255), ' ||
+    'right_value DOUBLE PRECISION, then_value DOUBLE PRECISION, else_value DOUBLE PRECISION) ' ||
+    'RETURNS DOUBLE PRECISION DETERMINISTIC AS ' || REPLACE(source, 'RETURN v;', 'RETURN -v;');
+END^
+SET TERM ; ^
+COMMIT;
+SQL
+  isql -b -i "$scratch/edited.sql" >"$scratch/create.log" 2>&1 || { cat "$scratch/create.log"; exit 1; }
+  isql -i "$sql/switch_to_udr.sql" "$database" 2>&1 | sed 's/ *$//' >"$scratch/edited.log" || true
+  if grep -qx -- "-- left alone: IF_NN: its body is not the one the PSQL edition writes for its" "$scratch/edited.log" &&
+     grep -qx -- "-- committed: 8 function(s) switched" "$scratch/edited.log"; then
+    echo "edited: the PSQL function whose body was changed was left alone, the other eight switched"
+  else
+    cat "$scratch/edited.log"
+    fail "edited: the PSQL function whose body was changed was not told apart"
+  fi
+fi
 exit $status

@@ -19,7 +19,8 @@
 #  - the restore path: each backup an older engine's run made in
 #    OUTPUT_DIR/VERSION (3.0's, 4.0's, 5.0's), restored with gbak -c -i, a schema
 #    holding a PSQL IF_SS added, switched, its indexes activated; it must
-#    answer as it did on the engine that made it.  gbak -c without -i is
+#    answer as it did on the engine that made it, once switched onto the
+#    UDR module and once onto the PSQL edition.  gbak -c without -i is
 #    not run: it builds the expression indexes through legacy functions,
 #    which kills this engine.
 # check_indexes.sql, which the switch ends with, does not know schemas yet:
@@ -180,41 +181,46 @@ restored_any=
 for backup in "$output"/*/*.fbk; do
   [ -f "$backup" ] || continue
   from=$(basename "$(dirname "$backup")")
-  [ "$from" != "$engine" ] || continue
+  # A run with the PSQL edition as its target backs up the same fixture.
+  [ "$from" != "$engine" ] && [ "${from%.psql}" = "$from" ] || continue
   name=$(basename "$backup" .fbk)
-  restored="$scratch/$name.$from.fdb"
-  restored_any=1
-  log="$output/$engine/$name.from$from.txt"
-  {
-    echo "== $name: $from backup restored with gbak -c -i, a schema holding a PSQL IF_SS added"
-    gbak -c -i -user SYSDBA "$backup" "$restored" 2>&1
-    # The added schema's IF_SS takes the string arguments the restored
-    # database's own declarations take.
-    echo "CREATE SCHEMA extra; COMMIT; SET TERM ^ ;
-      CREATE FUNCTION extra.if_ss (a VARCHAR(255), b VARCHAR(10), c VARCHAR(255), d VARCHAR(255), e VARCHAR(255))
-        RETURNS VARCHAR(255) AS BEGIN RETURN 'extra'; END^ SET TERM ; ^ COMMIT;" | isql "$restored"
-    report switch_to_udr.sql "$restored"
-    report activate_indexes.sql "$restored"
-  } >"$log" 2>&1
-  grep -E "^-- (committed|refused|not committed)|^not built|^isql exit" "$log" | sed "s/^/$name from $from: /"
-  if ! grep -q "^-- committed: " "$log" || grep -q "^not built" "$log" || grep -q "^isql exit status: not 0" "$log"; then
-    cat "$log"
-    echo "$name from $from: the switch or activate_indexes.sql failed"
-    status=1
-  fi
-  (cd "$scratch" && isql -i "$here/answers.sql" "$restored" 2>&1 || true) |
-    sed -E 's/^(At|After) line [0-9]+ in file .*$/\1 a line of answers.sql/' >"$output/$engine/$name.from$from.raw"
-  # The engine names objects in its messages with their schema, in quotes
-  # ("PUBLIC"."DATA", where 3.0 says DATA): only that wording is undone.
-  sed -E '/^(Operation violates|-At )/{s/"PUBLIC"[.]//g; s/"([A-Z0-9_$]+)"/\1/g; s/trigger ([A-Z0-9_$]+)$/trigger '"'"'\1'"'"'/}' \
-    "$output/$engine/$name.from$from.raw" >"$output/$engine/$name.from$from.out"
-  if diff -u "$output/$from/$name.legacy.out" "$output/$engine/$name.from$from.out" >"$scratch/answers.diff"; then
-    echo "$name: the answers of $from's legacy module, restored and switched on $engine: identical"
-  else
-    cat "$scratch/answers.diff"
-    echo "$name: the answers of $from's legacy module, restored and switched on $engine: differ"
-    status=1
-  fi
+  for target in udr psql; do
+    suffix=${target/udr/}
+    suffix=${suffix:+.$suffix}
+    restored="$scratch/$name.$from$suffix.fdb"
+    restored_any=1
+    log="$output/$engine/$name.from$from$suffix.txt"
+    {
+      echo "== $name: $from backup restored with gbak -c -i, a schema holding a PSQL IF_SS added"
+      gbak -c -i -user SYSDBA "$backup" "$restored" 2>&1
+      # The added schema's IF_SS takes the string arguments the restored
+      # database's own declarations take.
+      echo "CREATE SCHEMA extra; COMMIT; SET TERM ^ ;
+        CREATE FUNCTION extra.if_ss (a VARCHAR(255), b VARCHAR(10), c VARCHAR(255), d VARCHAR(255), e VARCHAR(255))
+          RETURNS VARCHAR(255) AS BEGIN RETURN 'extra'; END^ SET TERM ; ^ COMMIT;" | isql "$restored"
+      report "switch_to_$target.sql" "$restored"
+      report activate_indexes.sql "$restored"
+    } >"$log" 2>&1
+    grep -E "^-- (committed|refused|not committed)|^not built|^isql exit" "$log" | sed "s/^/$name from $from to $target: /"
+    if ! grep -q "^-- committed: " "$log" || grep -q "^not built" "$log" || grep -q "^isql exit status: not 0" "$log"; then
+      cat "$log"
+      echo "$name from $from to $target: the switch or activate_indexes.sql failed"
+      status=1
+    fi
+    (cd "$scratch" && isql -i "$here/answers.sql" "$restored" 2>&1 || true) |
+      sed -E 's/^(At|After) line [0-9]+ in file .*$/\1 a line of answers.sql/' >"$output/$engine/$name.from$from$suffix.raw"
+    # The engine names objects in its messages with their schema, in quotes
+    # ("PUBLIC"."DATA", where 3.0 says DATA): only that wording is undone.
+    sed -E '/^(Operation violates|-At )/{s/"PUBLIC"[.]//g; s/"([A-Z0-9_$]+)"/\1/g; s/trigger ([A-Z0-9_$]+)$/trigger '"'"'\1'"'"'/}' \
+      "$output/$engine/$name.from$from$suffix.raw" >"$output/$engine/$name.from$from$suffix.out"
+    if diff -u "$output/$from/$name.legacy.out" "$output/$engine/$name.from$from$suffix.out" >"$scratch/answers.diff"; then
+      echo "$name: the answers of $from's legacy module, restored and switched to $target on $engine: identical"
+    else
+      cat "$scratch/answers.diff"
+      echo "$name: the answers of $from's legacy module, restored and switched to $target on $engine: differ"
+      status=1
+    fi
+  done
 done
 if [ -z "$restored_any" ]; then
   echo "no backup of an older engine in $output: run the upgrade suite on Firebird 3.0 first"
