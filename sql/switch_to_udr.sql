@@ -37,6 +37,16 @@
 -- that stops before its last line is simply run again: it switches what
 -- is left and checks every such index anew.
 --
+-- With USER_SESSION.MORVANE_TARGET set to PSQL (switch_to_psql.sql and
+-- rehearse_switch_to_psql.sql, beside this file, set it), the target is
+-- the PSQL edition instead: the legacy declarations and those of the UDR
+-- module are altered into the PSQL bodies psql_declare.sql writes, each
+-- argument of its type and each NULL convention kept by the body, with
+-- the exception MORVANE_NOT_FINITE created first where it is missing; and
+-- with the UDR module as the target, functions of the PSQL edition (known
+-- by their body, which must be the one the edition writes) go back onto
+-- it with their NULL conventions.  Everything else is the same.
+--
 -- Left alone, and reported: functions of other modules, and declarations
 -- the UDR module cannot stand in for (BY DESCRIPTOR arguments, FREE_IT or
 -- RETURNS PARAMETER results, other types or argument counts, names that a

@@ -21,8 +21,10 @@
 # names them, gfix -v -full reports nothing that a sweep does not clear
 # (what it reports is shown with
 # the server log's lines of that validation), the answers of both index
-# expressions for every row are the ones from before, and switch_to_udr.sql
-# run again exits 0 with both indexes agreeing with the UDR module.
+# expressions for every row are the ones from before, and the switch run
+# again exits 0 with both indexes agreeing with the switched IF_SS.  Both
+# targets run the declarations' ALTERs (and, for the PSQL edition, the
+# CREATE EXCEPTION before them) in the same one transaction.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
