@@ -144,6 +144,12 @@ validated() {  # validated NAME
   out=$(gfix -v -full -user SYSDBA "$(remote "$1")" 2>&1 || true)
   if [ -z "$out" ]; then
     echo "  $1: after gfix -sweep, gfix -v -full reports nothing: what it found was awaiting collection"
+  elif ! grep -v -E "^Summary of validation errors|database page warnings|^$" <<<"$out" | grep -q . &&
+       ! validation_log "$1" | grep -v -E "^Validation (started|finished)|^Warning: Page [0-9]+ is an orphan$" | grep -q .; then
+    # Pages the killed transaction had written and that no record points
+    # at (the bodies of the PSQL edition fill pages of their own): free
+    # space lost until gfix -mend, no data, as after any kill.
+    echo "  $1: after gfix -sweep, only orphan pages are left: space the killed transaction wrote, no data"
   else
     fail "$1: after gfix -sweep, gfix -v -full still reports:"
     sed 's/^/    /' <<<"$out"
