@@ -556,7 +556,9 @@ BEGIN
       statement_line = CAST(SUBSTRING(fn_source FROM 1 FOR 200) AS VARCHAR(200) CHARACTER SET UTF8);
       statement_line = LEFT(statement_line, POSITION(LINE_FEED IN statement_line || LINE_FEED) - 1);
       fn_entry = SUBSTRING(statement_line FROM CHAR_LENGTH(MARK) + 1 FOR 5);
-      IF (SUBSTRING(statement_line FROM CHAR_LENGTH(MARK) + 6 FOR 8) = ' legacy:') THEN
+      -- Letters N and V alone: the body is then compared whole with the one
+      -- written for them, and they go into the external name as they are.
+      IF (SUBSTRING(statement_line FROM CHAR_LENGTH(MARK) + 6 FOR 13) SIMILAR TO ' legacy:[NV]{5}') THEN
         fn_rules = SUBSTRING(statement_line FROM CHAR_LENGTH(MARK) + 14 FOR 5);
     END
     ELSE IF (fn_legacy IS DISTINCT FROM 1) THEN

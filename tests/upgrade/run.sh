@@ -454,7 +454,9 @@ fi
 
 # The PSQL edition's functions go back onto the UDR module only as the
 # edition wrote them: one whose body was changed under its first line, the
-# edition's mark, is left alone, and the report says why.
+# edition's mark, is left alone, and the report says why; so is one whose
+# mark names NULL rules that are not five letters N or V (a quote there
+# would end the external name's text).
 if [ "$target" = psql ]; then
   database="$scratch/edited.fdb"
   legacy_off
@@ -468,6 +470,10 @@ BEGIN
   EXECUTE STATEMENT 'ALTER FUNCTION IF_NN (left_value DOUBLE PRECISION, op VARCHAR(255), ' ||
     'right_value DOUBLE PRECISION, then_value DOUBLE PRECISION, else_value DOUBLE PRECISION) ' ||
     'RETURNS DOUBLE PRECISION DETERMINISTIC AS ' || REPLACE(source, 'RETURN v;', 'RETURN -v;');
+  SELECT RDB$FUNCTION_SOURCE FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = 'IF_TT' INTO source;
+  EXECUTE STATEMENT 'ALTER FUNCTION IF_TT (left_value TIMESTAMP, op VARCHAR(255), right_value TIMESTAMP, ' ||
+    'then_value TIMESTAMP, else_value TIMESTAMP) RETURNS TIMESTAMP DETERMINISTIC AS ' ||
+    REPLACE(source, 'SQL NULL rules', 'legacy:V''VVV');
 END^
 SET TERM ; ^
 COMMIT;
@@ -475,11 +481,12 @@ SQL
   isql -b -i "$scratch/edited.sql" >"$scratch/create.log" 2>&1 || { cat "$scratch/create.log"; exit 1; }
   isql -i "$sql/switch_to_udr.sql" "$database" 2>&1 | sed 's/ *$//' >"$scratch/edited.log" || true
   if grep -qx -- "-- left alone: IF_NN: its body is not the one the PSQL edition writes for its" "$scratch/edited.log" &&
-     grep -qx -- "-- committed: 8 function(s) switched" "$scratch/edited.log"; then
-    echo "edited: the PSQL function whose body was changed was left alone, the other eight switched"
+     grep -qx -- "-- left alone: IF_TT: its body is not the one the PSQL edition writes for its" "$scratch/edited.log" &&
+     grep -qx -- "-- committed: 7 function(s) switched" "$scratch/edited.log"; then
+    echo "edited: the PSQL functions whose body or mark was changed were left alone, the other seven switched"
   else
     cat "$scratch/edited.log"
-    fail "edited: the PSQL function whose body was changed was not told apart"
+    fail "edited: a PSQL function whose body or mark was changed was not told apart"
   fi
 fi
 exit $status
