@@ -8,7 +8,8 @@
 option(MORVANE_LINUX_TARBALL "Package the Linux tarball instead of a .deb" OFF)
 set(morvane_sql_scripts sql/declare.sql sql/drop.sql sql/udr_declare.sql sql/udr_drop.sql
     sql/udr_declare_width.sql sql/switch_to_udr.sql sql/rehearse_switch_to_udr.sql
-    sql/check_indexes.sql sql/activate_indexes.sql sql/psql_declare.sql sql/psql_drop.sql)
+    sql/check_indexes.sql sql/activate_indexes.sql sql/psql_declare.sql sql/psql_drop.sql
+    sql/switch_to_psql.sql sql/rehearse_switch_to_psql.sql)
 # The documents beside the README, which its links reach in docs/.
 set(morvane_docs docs/reference.md docs/upgrade.md docs/maintainer.md)
 set(CPACK_PACKAGE_NAME morvane)

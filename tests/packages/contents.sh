@@ -17,7 +17,7 @@ cd "$(dirname "$0")/../.."
 out=$1
 scripts="declare.sql drop.sql udr_declare.sql udr_declare_width.sql udr_drop.sql
          switch_to_udr.sql rehearse_switch_to_udr.sql check_indexes.sql activate_indexes.sql
-         psql_declare.sql psql_drop.sql"
+         psql_declare.sql psql_drop.sql switch_to_psql.sql rehearse_switch_to_psql.sql"
 
 for arch in x86 x64; do
   zip=$(ls "$out"/morvane-*-windows-$arch.zip)
