@@ -1,11 +1,13 @@
 """report.py OUT_DIR CALLS.json... ENGINE.csv... - the benchmark report: a
 table of morvane / reference ratios per export (against both references,
 the operator drawn per call and held for runs of 64), the containment
-growth, the engine's cost per row by engine, width and character set, and
-a chart of containment time against the right value's length (REPORT.md
-and containment.png in OUT_DIR).  Each file is one sitting (a process of
-its own for the per-call files, so with modules placed anew): the times are
-the fastest of each case over all, each ratio its range over the sittings.
+growth, the three editions inside each engine against Firebird's own IIF,
+the engine's cost per row of each module by engine, width and character
+set, and a chart of containment time against the right value's length
+(REPORT.md and containment.png in OUT_DIR).  Each file is one sitting (a
+process of its own for the per-call files, so with modules placed anew):
+the times are the fastest of each case over all, each ratio its range over
+the sittings.
 
 report.py --readme docs/maintainer.md REPORT.md - puts REPORT.md into that file,
 between its benchmark markers."""
@@ -25,14 +27,15 @@ def engine_tables(paths, add):
     # are the fastest of each case over all sittings, the least disturbed;
     # each ratio is shown as the range of that ratio over the sittings, each
     # taken within its own sitting, so that the spread between sittings
-    # shows beside it.
+    # shows beside it.  A key: engine, family, width, charset, value bytes,
+    # connections ("embedded" or a number through a server), case.
     sittings = []
     for path in paths:
         with open(path) as f:
             rows = list(csv.DictReader(f))
         if rows:
-            sittings.append({(r["engine"], r["family"], r["width"], r["charset"], r["case"]):
-                             float(r["us_per_row"]) for r in rows})
+            sittings.append({(r["engine"], r["family"], r["width"], r["charset"], r["value_bytes"],
+                              r["connections"], r["case"]): float(r["us_per_row"]) for r in rows})
     cost = {}
     for sitting in sittings:
         for key, us in sitting.items():
@@ -45,10 +48,43 @@ def engine_tables(paths, add):
                   if prefix + (top,) in s and prefix + (bottom,) in s]
         return span(values, 2) if values else ""
 
-    add("### Inside the embedded engines, per row of a stored table")
+    def cases(prefix):
+        return {k[-1]: v for k, v in cost.items() if k[:-1] == prefix}
+
+    add("### Inside the engines, per row of a stored table")
     add("")
     add("Sittings: " + ", ".join(f"{counts[e]} on {e}" for e in engines) + ". Times: the fastest "
         "of each case over all sittings; ratios: the range over the sittings, each within its own.")
+    add("")
+    add("**The three editions beside the plain IIF of the same condition.**")
+    add("")
+    add("Each case's cost per row divided by that of Firebird's own `IIF` of the same condition in "
+        "the same sitting, the reference, and the PSQL edition's divided by the UDR module's. "
+        "`IF_NN` and `IF_TT`: `<` over 300,000 rows; `IF_SS`: `=` on two equal values (the whole "
+        "value read), 100,000 rows, declared at the width shown in `NONE`. Embedded: the engine "
+        "in isql's process; a number of connections: through a SuperServer, that many at once, the "
+        "time per row of one of them.")
+    add("")
+    add("| engine | connections | function | declared | values | IIF us/row | legacy / IIF "
+        "| UDR / IIF | PSQL / IIF | PSQL / UDR |")
+    add("|---|---|---|---:|---:|---:|---:|---:|---:|---:|")
+    order = {"numeric": 0, "timestamp": 1, "compare": 2}
+    names = {"numeric": "IF_NN", "timestamp": "IF_TT", "compare": "IF_SS"}
+    editions = sorted({k[:6] for k in cost if k[1] in order and k[6] == "psql_morvane"},
+                   key=lambda k: (k[0], k[5] != "embedded", int(k[5]) if k[5].isdigit() else 0,
+                                  order[k[1]], int(k[2]) if k[2].isdigit() else 0,
+                                  int(k[4]) if k[4].isdigit() else 0))
+    for prefix in editions:
+        e, family, width, _, value_bytes, connections = prefix
+        c = cases(prefix)
+        values = f"{value_bytes} B" if value_bytes != "-" else "-"
+        add(f"| {e} | {connections} | {names[family]} | {width} | {values} | {c['firebird_iif']:.2f} "
+            f"| {ratio(prefix, 'legacy_morvane', 'firebird_iif')} "
+            f"| {ratio(prefix, 'udr_morvane', 'firebird_iif')} "
+            f"| {ratio(prefix, 'psql_morvane', 'firebird_iif')} "
+            f"| {ratio(prefix, 'psql_morvane', 'udr_morvane')} |")
+    add("")
+    add("**Each module beside a function of its declaration that does nothing, embedded.**")
     add("")
     for family, title, function in (("numeric", "Numbers", "IF_NN"), ("timestamp", "Timestamps", "IF_TT")):
         if not any(k[1] == family for k in cost):
@@ -56,23 +92,27 @@ def engine_tables(paths, add):
         add(f"{title} (`{function}`), us per row:")
         add("")
         add(f"| engine | Firebird's IIF | legacy do-nothing | legacy {function} | UDR do-nothing "
-            f"| UDR {function} | legacy / its do-nothing | UDR / its do-nothing | UDR / legacy |")
-        add("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
+            f"| UDR {function} | PSQL do-nothing | PSQL {function} | legacy / its do-nothing "
+            f"| UDR / its do-nothing | PSQL / its do-nothing | UDR / legacy |")
+        add("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
         for e in engines:
-            c = {k[4]: v for k, v in cost.items() if k[0] == e and k[1] == family}
+            prefix = (e, family, "-", "-", "-", "embedded")
+            c = cases(prefix)
             if not c:
                 continue
-            prefix = (e, family, "-", "-")
             add(f"| {e} | {c['firebird_iif']:.2f} | {c['legacy_noop']:.2f} | {c['legacy_morvane']:.2f} "
                 f"| {c['udr_noop']:.2f} | {c['udr_morvane']:.2f} "
+                f"| {c['psql_noop']:.2f} | {c['psql_morvane']:.2f} "
                 f"| {ratio(prefix, 'legacy_morvane', 'legacy_noop')} "
                 f"| {ratio(prefix, 'udr_morvane', 'udr_noop')} "
+                f"| {ratio(prefix, 'psql_morvane', 'psql_noop')} "
                 f"| {ratio(prefix, 'udr_morvane', 'legacy_morvane')} |")
         add("")
-    add("Strings (`IF_SS`, all five arguments and the result declared at the width and character "
-        "set shown), us per row; Firebird's own `POSITION`: " +
-        ", ".join(f"{cost[(e, 'string', '-', '-', 'firebird_position')]:.2f} on {e}"
-                  for e in engines if (e, 'string', '-', '-', 'firebird_position') in cost) + ".")
+    position = (e for e in engines if (e, "string", "-", "-", "-", "embedded", "firebird_position") in cost)
+    add("Strings (`IF_SS`, `$` on values of 7 to 11 bytes, all five arguments and the result declared "
+        "at the width and character set shown), us per row; Firebird's own `POSITION`: " +
+        ", ".join(f"{cost[(e, 'string', '-', '-', '-', 'embedded', 'firebird_position')]:.2f} on {e}"
+                  for e in position) + ".")
     add("")
     add("| engine | width | charset | UDR do-nothing | UDR IF_SS | UDR / its do-nothing "
         "| legacy do-nothing | legacy IF_SS | UDR / legacy |")
@@ -81,8 +121,8 @@ def engine_tables(paths, add):
         keys = sorted({(k[2], k[3]) for k in cost if k[0] == e and k[1] == "string" and k[2] != "-"},
                       key=lambda k: (k[1], int(k[0])))
         for width, charset in keys:
-            prefix = (e, "string", width, charset)
-            c = {k[4]: v for k, v in cost.items() if k[:4] == prefix}
+            prefix = (e, "string", width, charset, "-", "embedded")
+            c = cases(prefix)
             legacy = (f"{c['legacy_noop']:.2f} | {c['legacy_morvane']:.2f} | "
                       f"{ratio(prefix, 'udr_morvane', 'legacy_morvane')}"
                       if "legacy_morvane" in c else "not declarable | | ")

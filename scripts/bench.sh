@@ -2,8 +2,9 @@
 # bench.sh - runs every benchmark and writes the report: per-call cost of
 # each export beside the two reference modules, containment growth up to
 # 32 KB, and the cost inside the embedded engine of each Firebird version
-# of firebird-versions.txt (as scripts/firebird.sh runs it), by width and character set
-# ("calls"); and the time of switch_to_udr.sql and its rehearsal against the
+# of firebird-versions.txt (as scripts/firebird.sh runs it) of the three
+# editions beside IIF and of each module by width and character set, and on
+# the newest at 1 and 8 connections through a SuperServer ("calls"); and the time of switch_to_udr.sql and its rehearsal against the
 # size of the schema on the oldest and the newest version that calls legacy
 # functions ("switch").  Installs what it needs.
 # The reports and chart land in build/bench/results/ and, with --publish,
@@ -51,11 +52,17 @@ if runs calls; then
     "$build/bench/bench_calls" --benchmark_min_time=0.5 \
       --benchmark_out="$build/results/calls-$sitting.json" --benchmark_out_format=json
   done
+  # Several connections at once through a SuperServer of the newest engine
+  # that runs every module.
+  newest=$(for version in $(fb_versions); do fb_udr_only "$version" || echo "$version"; done | tail -1)
   for sitting in $(seq 1 "$sittings"); do
     for version in $(fb_versions); do
       # The engine sittings weigh the UDR module against the legacy one.
       ! fb_udr_only "$version" || continue
-      scripts/firebird.sh "$version" bench/engine.sh "$build" "$build/results/engine-$version-$sitting.csv"
+      connections=()
+      [ "$version" != "$newest" ] || connections=(1 8)
+      scripts/firebird.sh "$version" bench/engine.sh "$build" "$build/results/engine-$version-$sitting.csv" \
+        "${connections[@]}"
     done
   done
   /usr/bin/python3 bench/report.py "$build/results" "$build"/results/calls-*.json \

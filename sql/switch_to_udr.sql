@@ -414,8 +414,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
       IF (NOT cut) THEN
         -- NUL is an ordinary byte: the padded comparison, then the length.
         test = test || 'h = OCTET_LENGTH(l) > 0 AND POSITION(l IN r) > 0; ' ||
-          'ELSE BEGIN c = CASE WHEN l < r THEN -1 WHEN l > r THEN 1 ' ||
-          'ELSE SIGN(OCTET_LENGTH(l) - OCTET_LENGTH(r)) END; ';
+          'ELSE BEGIN c = CASE WHEN l = r THEN SIGN(OCTET_LENGTH(l) - OCTET_LENGTH(r)) ' ||
+          'WHEN l < r THEN -1 WHEN l > r THEN 1 END; ';
       ELSE
         -- Values end at their first NUL.  "$": the left value cut at its
         -- NUL occurs in the right one before any NUL of it.  Order: the
@@ -426,10 +426,13 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
         -- different, by a search of the shorter value for a NUL: equal
         -- values are read once, by the comparison, and different ones by
         -- the comparison up to their first difference and the search.
+        -- Where long values differ within their first 64 bytes, no NUL
+        -- after those can matter: the search reads those 64 alone.
         test = test || 'BEGIN p = POSITION(x''00'' IN l); IF (p > 0) THEN l = LEFT(l, p - 1); ' ||
           'p = POSITION(l IN r); h = OCTET_LENGTH(l) > 0 AND p > 0 AND POSITION(x''00'' IN LEFT(r, p)) = 0; END ' ||
-          'ELSE BEGIN c = CASE WHEN l < r THEN -1 WHEN l > r THEN 1 WHEN l = r THEN 0 END; ' ||
+          'ELSE BEGIN c = CASE WHEN l = r THEN 0 WHEN l < r THEN -1 WHEN l > r THEN 1 END; ' ||
           'IF (c <> 0) THEN BEGIN ' ||
+          'IF (OCTET_LENGTH(l) > 64 AND LEFT(l, 64) <> LEFT(r, 64)) THEN BEGIN l = LEFT(l, 64); r = LEFT(r, 64); END ' ||
           'IF (OCTET_LENGTH(l) <= OCTET_LENGTH(r)) THEN p = POSITION(x''00'' IN l); ' ||
           'ELSE p = POSITION(x''00'' IN r); ' ||
           'IF (p = 0) THEN p = MINVALUE(OCTET_LENGTH(l), OCTET_LENGTH(r)) + 1; ' ||

@@ -14,6 +14,7 @@ CREATE FUNCTION U_TT (l TIMESTAMP, op VARCHAR(255) CHARACTER SET NONE, r TIMESTA
   t TIMESTAMP, e TIMESTAMP) RETURNS TIMESTAMP EXTERNAL NAME 'morvane_udr!IF_TT' ENGINE UDR;
 CREATE TABLE tokens (op VARCHAR(5) CHARACTER SET NONE);
 CREATE TABLE strings (s VARCHAR(10) CHARACTER SET NONE);
+CREATE TABLE long_strings (s VARCHAR(200) CHARACTER SET NONE);
 CREATE TABLE numbers (n DOUBLE PRECISION);
 CREATE TABLE stamps (t TIMESTAMP);
 COMMIT;
@@ -53,6 +54,25 @@ INSERT INTO strings VALUES ('a' || x'00' || 'c');
 INSERT INTO strings VALUES ('ab' || x'00');
 INSERT INTO strings VALUES ('a' || x'01');
 INSERT INTO strings VALUES ('b' || x'00' || 'a');
+-- Long values that differ before, at and after their 64th byte, with a
+-- NUL before, at or after the difference (the comparison reads a pair
+-- that differs within its first 64 bytes no further), and short ones
+-- beside them.
+INSERT INTO long_strings SELECT s FROM strings WHERE s IS NULL OR s IN ('', 'a', 'b');
+INSERT INTO long_strings VALUES (RPAD('', 30, 'x') || x'00' || 'a' || RPAD('', 40, 'y'));
+INSERT INTO long_strings VALUES (RPAD('', 30, 'x') || x'00' || 'b' || RPAD('', 40, 'z'));
+INSERT INTO long_strings VALUES (RPAD('', 30, 'x') || 'a' || x'00' || RPAD('', 40, 'y'));
+INSERT INTO long_strings VALUES (RPAD('', 63, 'x') || x'00' || 'a');
+INSERT INTO long_strings VALUES (RPAD('', 63, 'x') || x'00' || 'b');
+INSERT INTO long_strings VALUES (RPAD('', 63, 'x') || 'a');
+INSERT INTO long_strings VALUES (RPAD('', 64, 'x'));
+INSERT INTO long_strings VALUES (RPAD('', 64, 'x') || 'a');
+INSERT INTO long_strings VALUES (RPAD('', 70, 'x') || x'00' || 'a');
+INSERT INTO long_strings VALUES (RPAD('', 70, 'x') || x'00' || 'b');
+INSERT INTO long_strings VALUES (RPAD('', 70, 'x') || 'b');
+INSERT INTO long_strings VALUES (RPAD('', 10, 'x'));
+INSERT INTO long_strings VALUES (RPAD('', 10, 'x') || x'00' || RPAD('', 80, 'y'));
+INSERT INTO long_strings VALUES (RPAD('', 10, 'x') || 'a' || RPAD('', 80, 'y'));
 INSERT INTO numbers VALUES (NULL);
 INSERT INTO numbers VALUES (0e0);
 INSERT INTO numbers VALUES (-0e0);
@@ -82,6 +102,9 @@ SELECT COUNT(*) AS string_calls,
        SUM(IIF(IF_SS(l.s, o.op, r.s, 'T', 'F') IS DISTINCT FROM U_SS(l.s, o.op, r.s, 'T', 'F'), 1, 0)) AS string_differ,
        SUM(IIF(IF_SS(l.s, o.op, r.s, l.s, r.s) IS DISTINCT FROM U_SS(l.s, o.op, r.s, l.s, r.s), 1, 0)) AS chosen_differ
 FROM strings l CROSS JOIN tokens o CROSS JOIN strings r;
+SELECT COUNT(*) AS long_string_calls,
+       SUM(IIF(IF_SS(l.s, o.op, r.s, 'T', 'F') IS DISTINCT FROM U_SS(l.s, o.op, r.s, 'T', 'F'), 1, 0)) AS string_differ
+FROM long_strings l CROSS JOIN tokens o CROSS JOIN long_strings r;
 SELECT COUNT(*) AS number_calls,
        SUM(IIF(IF_NN(l.n, o.op, r.n, 1, 2) IS DISTINCT FROM U_NN(l.n, o.op, r.n, 1, 2), 1, 0)) AS number_differ,
        SUM(IIF(IF_NN(l.n, o.op, r.n, l.n, NULL) IS DISTINCT FROM U_NN(l.n, o.op, r.n, l.n, NULL), 1, 0)) AS chosen_differ
