@@ -329,6 +329,23 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     RETURN REPLACE(REPLACE(REPLACE(body, ' ', ''), ASCII_CHAR(10), ''), ASCII_CHAR(13), '');
   END
 
+  -- Whether a body is one the PSQL edition wrote, if not the one it writes
+  -- now: an earlier release's body, under its mark, whose check is still
+  -- the hash of the body below it.  Its answers are the edition's, so it
+  -- may go onto the UDR module; a body changed by hand no longer matches.
+  DECLARE FUNCTION sealed (source BLOB SUB_TYPE TEXT CHARACTER SET UTF8) RETURNS BOOLEAN AS
+    DECLARE cut INTEGER;
+    DECLARE mark VARCHAR(200) CHARACTER SET UTF8;
+  BEGIN
+    cut = POSITION(ASCII_CHAR(10) IN source);
+    IF (cut NOT BETWEEN 2 AND 200) THEN
+      RETURN FALSE;
+    mark = CAST(SUBSTRING(source FROM 1 FOR cut - 1) AS VARCHAR(200) CHARACTER SET UTF8);
+    RETURN mark SIMILAR TO '\-\- morvane PSQL edition: IF\_[SNT]{2} (legacy:[NV]{5}|SQL NULL rules), check \-?[0-9]+' ESCAPE '\'
+      AND mark = LEFT(mark, POSITION(', check ' IN mark) + 7) ||
+        HASH(REPLACE(REPLACE(REPLACE(SUBSTRING(source FROM cut + 1), ' ', ''), ASCII_CHAR(10), ''), ASCII_CHAR(13), ''));
+  END
+
   -- The body of one of the nine as a PSQL function, after AS: one
   -- statement a line (no text of a body holds '; '), under a first line
   -- that marks it as this edition's.  kind: the letters after IF_; bytes:
@@ -654,7 +671,8 @@ BEGIN
       -- rules, and in any character set but OCTETS.
       IF (fn_reason IS NULL) THEN
         fn_body = psql_body(SUBSTRING(fn_entry FROM 4 FOR 2), fn_bytes, fn_nulls IS NOT NULL OR fn_octets = 0, fn_nulls);
-      IF (fn_reason IS NULL AND fn_source IS NOT NULL AND bare(fn_source) IS DISTINCT FROM bare(fn_body)) THEN
+      IF (fn_reason IS NULL AND fn_source IS NOT NULL AND bare(fn_source) IS DISTINCT FROM bare(fn_body) AND
+          NOT sealed(fn_source)) THEN
         fn_reason = 'its body is not the one the PSQL edition writes for its declaration';
     END
 

@@ -456,7 +456,8 @@ fi
 # edition wrote them: one whose body was changed under its first line, the
 # edition's mark, is left alone, and the report says why; so is one whose
 # mark names NULL rules that are not five letters N or V (a quote there
-# would end the external name's text).
+# would end the external name's text).  One an earlier release wrote, a
+# body other than today's under a mark whose check is that body's, goes.
 if [ "$target" = psql ]; then
   database="$scratch/edited.fdb"
   legacy_off
@@ -465,7 +466,15 @@ if [ "$target" = psql ]; then
 SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE source BLOB SUB_TYPE TEXT;
+  DECLARE body BLOB SUB_TYPE TEXT;
 BEGIN
+  SELECT RDB$FUNCTION_SOURCE FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = 'IF_SN' INTO source;
+  body = SUBSTRING(source FROM POSITION(ASCII_CHAR(10) IN source) + 1);
+  body = OVERLAY(body PLACING 'BEGIN' || ASCII_CHAR(10) || 'c = NULL;' || ASCII_CHAR(10) FROM POSITION('BEGIN' IN body) FOR 5);
+  EXECUTE STATEMENT 'ALTER FUNCTION IF_SN (left_value VARCHAR(8191) CHARACTER SET NONE, op VARCHAR(255), ' ||
+    'right_value VARCHAR(8191) CHARACTER SET NONE, then_value DOUBLE PRECISION, else_value DOUBLE PRECISION) ' ||
+    'RETURNS DOUBLE PRECISION DETERMINISTIC AS ' || '-- morvane PSQL edition: IF_SN SQL NULL rules, check ' ||
+    HASH(REPLACE(REPLACE(REPLACE(body, ' ', ''), ASCII_CHAR(10), ''), ASCII_CHAR(13), '')) || ASCII_CHAR(10) || body;
   SELECT RDB$FUNCTION_SOURCE FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = 'IF_NN' INTO source;
   EXECUTE STATEMENT 'ALTER FUNCTION IF_NN (left_value DOUBLE PRECISION, op VARCHAR(255), ' ||
     'right_value DOUBLE PRECISION, then_value DOUBLE PRECISION, else_value DOUBLE PRECISION) ' ||
@@ -483,7 +492,7 @@ SQL
   if grep -qx -- "-- left alone: IF_NN: its body is not the one the PSQL edition writes for its" "$scratch/edited.log" &&
      grep -qx -- "-- left alone: IF_TT: its body is not the one the PSQL edition writes for its" "$scratch/edited.log" &&
      grep -qx -- "-- committed: 7 function(s) switched" "$scratch/edited.log"; then
-    echo "edited: the PSQL functions whose body or mark was changed were left alone, the other seven switched"
+    echo "edited: the PSQL functions whose body or mark was changed were left alone, the other seven switched, an earlier body among them"
   else
     cat "$scratch/edited.log"
     fail "edited: a PSQL function whose body or mark was changed was not told apart"
