@@ -33,6 +33,7 @@ SET TERM ^ ;
 EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   -- RDB$DEPENDENT_TYPE and RDB$DEPENDED_ON_TYPE:
   DECLARE TABLE_OBJECT SMALLINT = 0;
+  DECLARE TRIGGER_OBJECT SMALLINT = 2;
   DECLARE EXPRESSION_INDEX SMALLINT = 6;
   DECLARE FUNCTION_OBJECT SMALLINT = 15;
   DECLARE INDEX_CONDITION SMALLINT = 37;  -- 5.0: a partial index's WHERE
@@ -40,7 +41,6 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE INDEX_UNUSED INTEGER = 335544642;  -- the plan names an index it cannot use
   DECLARE TRANSLITERATION_FAILED INTEGER = 335544565;
   DECLARE MALFORMED_STRING INTEGER = 335544849;
-  DECLARE VARCHAR_BYTES INTEGER = 32765;
 
   DECLARE rehearsal BOOLEAN;
   DECLARE db_dialect SMALLINT;
@@ -50,33 +50,37 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE remake VARCHAR(300) CHARACTER SET UTF8;
   -- The walk: its three passes (from the switched functions, from the
   -- nine's legacy declarations not switched, from other legacy
-  -- functions), the objects reached so far (visited) and in the last step
-  -- (level), and what each pass reached: index names and, for the other
-  -- legacy functions, the computed columns as well, each after a zero byte.
+  -- functions), the objects of the step at hand (level), each entry its
+  -- number (see object_number), ':' and its key, after a zero byte; what
+  -- was reached so far: a bit per number of the tables and views,
+  -- procedures and functions, and the keys of the other objects that are
+  -- followed (computed columns and their expressions, packages); and what
+  -- each pass reached: index names and, for the other legacy functions,
+  -- the computed columns as well, each after a zero byte.
   DECLARE pass SMALLINT;
-  DECLARE roots_switched BLOB SUB_TYPE BINARY = '';
-  DECLARE roots_legacy BLOB SUB_TYPE BINARY = '';
-  DECLARE roots_other BLOB SUB_TYPE BINARY = '';
-  DECLARE visited BLOB SUB_TYPE BINARY;
+  DECLARE roots_switched BLOB SUB_TYPE BINARY;
+  DECLARE roots_legacy BLOB SUB_TYPE BINARY;
+  DECLARE roots_other BLOB SUB_TYPE BINARY;
   DECLARE level BLOB SUB_TYPE BINARY;
-  DECLARE next_level BLOB SUB_TYPE BINARY;
-  DECLARE next_tail VARCHAR(32765) CHARACTER SET OCTETS;
+  DECLARE seen_relations VARCHAR(4096) CHARACTER SET OCTETS;
+  DECLARE seen_procedures VARCHAR(4096) CHARACTER SET OCTETS;
+  DECLARE seen_functions VARCHAR(4096) CHARACTER SET OCTETS;
+  DECLARE seen_others BLOB SUB_TYPE BINARY;
+  DECLARE next_others BLOB SUB_TYPE BINARY;
+  DECLARE found_indexes BLOB SUB_TYPE BINARY;
+  DECLARE found_columns BLOB SUB_TYPE BINARY;
   DECLARE reached_switched BLOB SUB_TYPE BINARY = x'00';
   DECLARE reached_legacy BLOB SUB_TYPE BINARY = x'00';
   DECLARE reached_other BLOB SUB_TYPE BINARY = x'00';
   DECLARE found BLOB SUB_TYPE BINARY;
   DECLARE found_key VARCHAR(600) CHARACTER SET OCTETS;
-  DECLARE found_type SMALLINT;
+  DECLARE found_number INTEGER;
   DECLARE found_name VARCHAR(63) CHARACTER SET UTF8;
-  DECLARE found_field VARCHAR(63) CHARACTER SET UTF8;
   DECLARE fn_name VARCHAR(63) CHARACTER SET UTF8;
   DECLARE fn_module VARCHAR(255) CHARACTER SET UTF8;
-  DECLARE fn_entry VARCHAR(255) CHARACTER SET UTF8;
-  DECLARE fn_engine VARCHAR(63) CHARACTER SET UTF8;
   DECLARE fn_legacy SMALLINT;
   -- The check.
   DECLARE partial_indexes BOOLEAN;
-  DECLARE checked BLOB SUB_TYPE BINARY = x'00';
   DECLARE idx_name VARCHAR(63) CHARACTER SET UTF8;
   DECLARE idx_shown VARCHAR(300) CHARACTER SET UTF8;
   DECLARE relation_shown VARCHAR(300) CHARACTER SET UTF8;
@@ -152,6 +156,51 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
            COALESCE(CAST(field AS VARCHAR(252) CHARACTER SET OCTETS), _OCTETS '');
   END
 
+  -- The number under which the walk marks an object it reached, NULL for
+  -- one it keeps by its key: a table's or view's number, a procedure's or
+  -- a function's, each kind in a range of 32,768 of its own (the engine
+  -- numbers each kind below that).  A name that more than one object of a
+  -- kind holds gets no number.
+  DECLARE FUNCTION object_number (object_type SMALLINT, name VARCHAR(63) CHARACTER SET UTF8,
+                                  field VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS INTEGER AS
+    DECLARE id INTEGER;
+  BEGIN
+    IF (field IS NOT NULL) THEN
+      RETURN NULL;
+    IF (object_type IN (0, 1)) THEN
+      SELECT IIF(COUNT(*) = 1, MIN(RDB$RELATION_ID), NULL) FROM RDB$RELATIONS
+        WHERE RDB$RELATION_NAME = :name INTO id;
+    ELSE IF (object_type = 5) THEN
+      SELECT IIF(COUNT(*) = 1, MIN(RDB$PROCEDURE_ID), NULL) FROM RDB$PROCEDURES
+        WHERE RDB$PROCEDURE_NAME = :name AND RDB$PACKAGE_NAME IS NULL INTO id;
+    ELSE IF (object_type = 15) THEN
+      SELECT IIF(COUNT(*) = 1, MIN(RDB$FUNCTION_ID), NULL) FROM RDB$FUNCTIONS
+        WHERE RDB$FUNCTION_NAME = :name AND RDB$PACKAGE_NAME IS NULL INTO id;
+    IF (id BETWEEN 0 AND 32767) THEN
+      RETURN DECODE(object_type, 5, 1, 15, 2, 0) * 32768 + id;
+    RETURN NULL;
+  END
+
+  -- Whether a set of 4,096 bytes has the bit of a number below 32,768.
+  DECLARE FUNCTION marked (seen VARCHAR(4096) CHARACTER SET OCTETS, id INTEGER)
+    RETURNS BOOLEAN AS
+  BEGIN
+    RETURN BIN_AND(ASCII_VAL(SUBSTRING(seen FROM BIN_SHR(id, 3) + 1 FOR 1)), BIN_SHL(1, BIN_AND(id, 7))) <> 0;
+  END
+
+  -- The set with the bit of a number below 32,768 set.
+  DECLARE FUNCTION with_mark (seen VARCHAR(4096) CHARACTER SET OCTETS, id INTEGER)
+    RETURNS VARCHAR(4096) CHARACTER SET OCTETS AS
+    DECLARE byte_at INTEGER;
+  BEGIN
+    byte_at = BIN_SHR(id, 3) + 1;
+    RETURN OVERLAY(seen PLACING CAST(ASCII_CHAR(BIN_OR(ASCII_VAL(SUBSTRING(seen FROM byte_at FOR 1)),
+                                                        BIN_SHL(1, BIN_AND(id, 7))))
+                                     AS CHAR(1) CHARACTER SET OCTETS)
+                   FROM byte_at FOR 1);
+  END
+
   -- The keys a list holds, each followed by a zero byte, in the list's
   -- order.  The list is read in pieces, so that a long one costs no more
   -- per key than a short one.
@@ -186,7 +235,7 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     END
   END
 
-  -- What depends on the objects whose keys a list holds: routines,
+  -- What depends on the objects a list of the walk holds: routines,
   -- triggers, views, computed columns and indexes that call them, read
   -- through the catalogue's indexes.  A dependency record names a table's
   -- column, a package's routine (with the package beside it) or the object
@@ -225,6 +274,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
       key_start = key_end + 1;
       IF (entry = '') THEN
         CONTINUE;
+      -- The object's number goes before its key.
+      entry = SUBSTRING(entry FROM POSITION(_OCTETS ':' IN entry) + 1);
       colon = POSITION(_OCTETS ':' IN entry);
       o_type = CAST(LEFT(entry, colon - 1) AS SMALLINT);
       entry = SUBSTRING(entry FROM colon + 1);
@@ -482,18 +533,27 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
       -- What the object calls or reads.  RDB$DEPENDENT_TYPE 6: an
       -- expression index, 37: an index's condition, 3: a computed column
       -- (by its domain), 1: a view; 5, 15 and 19: a procedure, a function,
-      -- a package's body.
+      -- a package's body.  Each is looked up by its name, through the
+      -- catalogue's indexes, never by reading every dependency.
       FOR SELECT d.RDB$DEPENDED_ON_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME),
                  TRIM(TRAILING FROM d.RDB$PACKAGE_NAME)
+            FROM RDB$INDICES i
+            JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDENT_NAME = i.RDB$INDEX_NAME AND d.RDB$DEPENDENT_TYPE IN (6, 37)
+            WHERE :item_type = 0 AND i.RDB$RELATION_NAME = :item_name AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0
+              AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15, 18, 19)
+          UNION ALL
+          SELECT d.RDB$DEPENDED_ON_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME),
+                 TRIM(TRAILING FROM d.RDB$PACKAGE_NAME)
+            FROM RDB$RELATION_FIELDS r
+            JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDENT_NAME = r.RDB$FIELD_SOURCE AND d.RDB$DEPENDENT_TYPE = 3
+            WHERE :item_type = 0 AND r.RDB$RELATION_NAME = :item_name
+              AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15, 18, 19)
+          UNION ALL
+          SELECT d.RDB$DEPENDED_ON_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME),
+                 TRIM(TRAILING FROM d.RDB$PACKAGE_NAME)
             FROM RDB$DEPENDENCIES d
-            WHERE d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15, 18, 19)
-              AND ((:item_type = 0 AND d.RDB$DEPENDENT_TYPE IN (6, 37) AND EXISTS (SELECT 1 FROM RDB$INDICES i
-                      WHERE i.RDB$INDEX_NAME = d.RDB$DEPENDENT_NAME AND i.RDB$RELATION_NAME = :item_name
-                        AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0))
-                OR (:item_type = 0 AND d.RDB$DEPENDENT_TYPE = 3 AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS r
-                      WHERE r.RDB$FIELD_SOURCE = d.RDB$DEPENDENT_NAME AND r.RDB$RELATION_NAME = :item_name))
-                OR (:item_type = 0 AND d.RDB$DEPENDENT_TYPE = 1 AND d.RDB$DEPENDENT_NAME = :item_name)
-                OR (:item_type <> 0 AND d.RDB$DEPENDENT_TYPE = :item_type AND d.RDB$DEPENDENT_NAME = :item_name))
+            WHERE d.RDB$DEPENDENT_NAME = :item_name AND d.RDB$DEPENDENT_TYPE = IIF(:item_type = 0, 1, :item_type)
+              AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15, 18, 19)
             INTO dep_type, dep_name, dep_package DO
       BEGIN
         external_fn = FALSE;
@@ -632,77 +692,94 @@ BEGIN
       INTO fn_legacy;
   legacy_off = fn_legacy > 0;
 
-  -- Where the walk starts.  A rehearsal runs before the switch, which
-  -- moves the nine's legacy declarations onto the UDR module: it starts
-  -- from those as well.
-  FOR SELECT TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), TRIM(f.RDB$MODULE_NAME), TRIM(f.RDB$ENTRYPOINT),
-             TRIM(f.RDB$ENGINE_NAME), f.RDB$LEGACY_FLAG
-        FROM RDB$FUNCTIONS f
-        WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0 AND f.RDB$PACKAGE_NAME IS NULL
-          AND (f.RDB$LEGACY_FLAG = 1 OR f.RDB$ENGINE_NAME = 'UDR'
-               OR f.RDB$ENGINE_NAME IS NULL AND f.RDB$FUNCTION_SOURCE STARTING WITH '-- morvane PSQL edition: ')
-        INTO fn_name, fn_module, fn_entry, fn_engine, fn_legacy DO
-  BEGIN
-    -- On the UDR module, or in the PSQL edition (whose bodies begin with
-    -- that mark): switched.
-    IF (fn_legacy IS DISTINCT FROM 1) THEN
-    BEGIN
-      IF (fn_entry STARTING WITH 'morvane_udr!' OR fn_engine IS NULL) THEN
-        roots_switched = roots_switched || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
-    END
-    ELSE IF (module_file(fn_module) IN ('morvane', 'morvane.so', 'morvane.dll') AND
-             fn_entry IN ('IF_SS', 'IF_SN', 'IF_ST', 'IF_NS', 'IF_NN', 'IF_NT', 'IF_TS', 'IF_TN', 'IF_TT')) THEN
-    BEGIN
-      IF (rehearsal) THEN
-        roots_switched = roots_switched || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
-      ELSE
-        roots_legacy = roots_legacy || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
-    END
-    ELSE
-      roots_other = roots_other || object_key(FUNCTION_OBJECT, fn_name, NULL) || x'00';
-  END
+  -- Where the walk starts, each list made by one statement.  A rehearsal
+  -- runs before the switch, which moves the nine's legacy declarations
+  -- onto the UDR module: it starts from those as well.
+  SELECT LIST(IIF(r.pass = 1, r.entry, NULL), _OCTETS ''), LIST(IIF(r.pass = 2, r.entry, NULL), _OCTETS ''),
+         LIST(IIF(r.pass = 3, r.entry, NULL), _OCTETS '')
+    FROM (SELECT COALESCE(object_number(:FUNCTION_OBJECT, f.name, NULL) || _OCTETS '', _OCTETS '') || _OCTETS ':' ||
+                 object_key(:FUNCTION_OBJECT, f.name, NULL) || x'00' AS entry,
+                 CASE
+                   -- On the UDR module, or in the PSQL edition (whose bodies
+                   -- begin with that mark): switched.
+                   WHEN f.legacy IS DISTINCT FROM 1 THEN
+                     IIF(f.entry_point STARTING WITH 'morvane_udr!' OR f.engine IS NULL, 1, NULL)
+                   WHEN module_file(f.module) IN ('morvane', 'morvane.so', 'morvane.dll') AND
+                        f.entry_point IN ('IF_SS', 'IF_SN', 'IF_ST', 'IF_NS', 'IF_NN', 'IF_NT', 'IF_TS', 'IF_TN', 'IF_TT')
+                     THEN IIF(:rehearsal, 1, 2)
+                   ELSE 3
+                 END AS pass
+            FROM (SELECT TRIM(TRAILING FROM RDB$FUNCTION_NAME) AS name, TRIM(RDB$MODULE_NAME) AS module,
+                         TRIM(RDB$ENTRYPOINT) AS entry_point, RDB$LEGACY_FLAG AS legacy, RDB$ENGINE_NAME AS engine
+                    FROM RDB$FUNCTIONS
+                    WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL
+                      AND (RDB$LEGACY_FLAG = 1 OR RDB$ENGINE_NAME = 'UDR'
+                           OR RDB$ENGINE_NAME IS NULL AND RDB$FUNCTION_SOURCE STARTING WITH '-- morvane PSQL edition: ')) f) r
+    INTO roots_switched, roots_legacy, roots_other;
 
   -- Everything each set of functions reaches, one step further each time
-  -- round, until a step finds nothing new.  A step's finds are sorted
-  -- together with the keys reached before, and only the new ones go on,
-  -- so that each object is followed once, cycles among routines included.
-  -- The functions the walk starts from are external declarations, which
-  -- depend on nothing: nothing reaches back to them.
+  -- round, until a step finds nothing new; each object is followed once,
+  -- cycles among routines included.  A step is one statement: the engine
+  -- sorts its finds, which makes one of each, and keeps those not reached
+  -- before: a table, view, procedure or function by its bit, looked at in
+  -- one read whatever was reached so far, any other object by its key,
+  -- sorted with the keys of such objects reached before (computed columns
+  -- and packages, few beside the rest).  So a step costs what it finds
+  -- and reads.  Triggers and indexes, on which nothing depends, are not
+  -- followed.  The functions the walk starts from are marked before its
+  -- first step: one reached again from another is not followed again.
   pass = 1;
   WHILE (pass <= 3) DO
   BEGIN
-    level = DECODE(pass, 1, roots_switched, 2, roots_legacy, roots_other);
-    visited = level;
+    level = COALESCE(DECODE(pass, 1, roots_switched, 2, roots_legacy, roots_other), _OCTETS '');
+    seen_relations = LPAD(_OCTETS '', 4096, x'00');
+    seen_procedures = seen_relations;
+    seen_functions = seen_relations;
+    seen_others = _OCTETS '';
     found = x'00';
     WHILE (OCTET_LENGTH(level) > 0) DO
     BEGIN
-      next_level = '';
-      next_tail = '';
-      FOR SELECT MAX(c.object_type), MAX(c.name), MAX(c.field), c.object_key
-            FROM (SELECT d.object_type, d.name, d.field, object_key(d.object_type, d.name, d.field) AS object_key,
-                         1 AS fresh
-                    FROM dependents(:level) d
-                  UNION ALL
-                  SELECT CAST(NULL AS SMALLINT), CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8),
-                         CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8), v.object_key, 0
-                    FROM keys_of(:visited) v) c
-            GROUP BY c.object_key
-            HAVING MIN(c.fresh) = 1
-            INTO found_type, found_name, found_field, found_key DO
+      FOR SELECT k.object_key FROM keys_of(:level) k INTO found_key DO
       BEGIN
-        IF (OCTET_LENGTH(next_tail) + OCTET_LENGTH(found_key) >= VARCHAR_BYTES) THEN
-        BEGIN
-          next_level = next_level || next_tail;
-          next_tail = '';
-        END
-        next_tail = next_tail || found_key || x'00';
-        IF (found_type IN (EXPRESSION_INDEX, INDEX_CONDITION)) THEN
-          found = found || CAST(found_name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00';
-        ELSE IF (pass = 3 AND found_type = TABLE_OBJECT AND found_field IS NOT NULL) THEN
-          found = found || CAST(found_name || _UTF8 '.' || found_field AS VARCHAR(600) CHARACTER SET OCTETS) || x'00';
+        found_number = CAST(NULLIF(LEFT(found_key, POSITION(_OCTETS ':' IN found_key) - 1), _OCTETS '') AS INTEGER);
+        IF (found_number < 32768) THEN
+          seen_relations = with_mark(seen_relations, found_number);
+        ELSE IF (found_number < 65536) THEN
+          seen_procedures = with_mark(seen_procedures, found_number - 32768);
+        ELSE IF (found_number IS NOT NULL) THEN
+          seen_functions = with_mark(seen_functions, found_number - 65536);
       END
-      level = next_level || next_tail;
-      visited = visited || level;
+      SELECT LIST(IIF(n.object_type IN (:TRIGGER_OBJECT, :EXPRESSION_INDEX, :INDEX_CONDITION), NULL,
+                      COALESCE(n.object_number || _OCTETS '', _OCTETS '') || _OCTETS ':' || n.object_key || x'00'),
+                  _OCTETS ''),
+             LIST(IIF(n.object_number IS NULL AND n.object_type NOT IN (:TRIGGER_OBJECT, :EXPRESSION_INDEX, :INDEX_CONDITION),
+                      n.object_key || x'00', NULL), _OCTETS ''),
+             LIST(IIF(n.object_type IN (:EXPRESSION_INDEX, :INDEX_CONDITION),
+                      CAST(n.name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00', NULL), _OCTETS ''),
+             LIST(IIF(:pass = 3 AND n.object_type = :TABLE_OBJECT AND n.field IS NOT NULL,
+                      CAST(n.name || _UTF8 '.' || n.field AS VARCHAR(600) CHARACTER SET OCTETS) || x'00', NULL), _OCTETS '')
+        FROM (SELECT MAX(c.object_type) AS object_type, MAX(c.name) AS name, MAX(c.field) AS field,
+                     MAX(c.object_number) AS object_number, c.object_key
+                FROM (SELECT d.object_type, d.name, d.field, object_key(d.object_type, d.name, d.field) AS object_key,
+                             object_number(d.object_type, d.name, d.field) AS object_number, 1 AS fresh
+                        FROM dependents(:level) d
+                      UNION ALL
+                      SELECT CAST(NULL AS SMALLINT), CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8),
+                             CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8), v.object_key, CAST(NULL AS INTEGER), 0
+                        FROM keys_of(:seen_others) v) c
+                GROUP BY c.object_key
+                HAVING MIN(c.fresh) = 1) n
+        WHERE n.object_number IS NULL
+           OR NOT marked(DECODE(BIN_SHR(n.object_number, 15), 0, :seen_relations, 1, :seen_procedures, :seen_functions),
+                         BIN_AND(n.object_number, 32767))
+        INTO level, next_others, found_indexes, found_columns;
+      level = COALESCE(level, _OCTETS '');
+      IF (next_others IS NOT NULL) THEN
+        seen_others = seen_others || next_others;
+      IF (found_indexes IS NOT NULL) THEN
+        found = found || found_indexes;
+      IF (found_columns IS NOT NULL) THEN
+        found = found || found_columns;
     END
     IF (pass = 1) THEN
       reached_switched = found;
@@ -739,7 +816,6 @@ BEGIN
     END
     ELSE
     BEGIN
-      checked = checked || CAST(idx_name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00';
       check_count = check_count + 1;
       report = saying(rehearsal, 'would check index: ', 'will check index: ') || idx_shown;
     END
@@ -770,7 +846,9 @@ BEGIN
              (SELECT TRIM(TRAILING FROM s.RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS s
                WHERE s.RDB$INDEX_NAME = i.RDB$INDEX_NAME AND s.RDB$FIELD_POSITION = 0)
         FROM RDB$INDICES i
-        WHERE COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0 AND listed(:checked, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
+        WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0
+          AND listed(:reached_switched, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
+          AND NOT listed(:reached_legacy, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
         ORDER BY i.RDB$INDEX_NAME
         INTO idx_name, idx_relation, idx_expression, idx_field DO
   BEGIN
