@@ -3,9 +3,11 @@
 # legacy function, in the engine that isql-fb belongs to, where the way
 # there is long or odd: procedures that call each other in a cycle, a chain
 # of forty, and views so many and so long-named that the switch's set of
-# reached objects runs out of room where their keys go.  Beside them, a
-# cycle that reaches nothing, whose index the switch must leave alone.  The
-# rehearsal must name exactly the indexes that reach IF_NN.
+# reached objects runs out of room where their keys go; packages that call
+# each other in a cycle, and a computed column reached both directly and
+# through another (objects the walk keeps by key, not by number).  Beside
+# them, a cycle that reaches nothing, whose index the switch must leave
+# alone.  The rehearsal must name exactly the indexes that reach IF_NN.
 set -euo pipefail
 unset CDPATH
 build=$(cd "$1" && pwd)
@@ -65,6 +67,20 @@ BEGIN
   EXECUTE PROCEDURE tick (x) RETURNING_VALUES y;
   RETURN y;
 END^
+-- PK_A and PK_B call each other, and PK_B calls IF_NN.
+CREATE PACKAGE pk_a AS BEGIN FUNCTION f (x DOUBLE PRECISION) RETURNS DOUBLE PRECISION; END^
+CREATE PACKAGE pk_b AS BEGIN FUNCTION f (x DOUBLE PRECISION) RETURNS DOUBLE PRECISION; END^
+CREATE PACKAGE BODY pk_a AS
+BEGIN
+  FUNCTION f (x DOUBLE PRECISION) RETURNS DOUBLE PRECISION AS BEGIN RETURN IIF(x > 0, pk_b.f(x - 1), x); END
+END^
+CREATE PACKAGE BODY pk_b AS
+BEGIN
+  FUNCTION f (x DOUBLE PRECISION) RETURNS DOUBLE PRECISION AS
+  BEGIN
+    RETURN IIF(x > 0, pk_a.f(x - 1), IF_NN(x, '<', 0, 0, x));
+  END
+END^
 -- A chain: STEP_0 calls IF_NN, each STEP_i calls STEP_(i-1) (below).
 CREATE FUNCTION step_0 (x DOUBLE PRECISION) RETURNS DOUBLE PRECISION AS
 BEGIN
@@ -72,6 +88,12 @@ BEGIN
 END^
 SET TERM ; ^
 COMMIT;
+ALTER TABLE data ADD c1 COMPUTED BY (IF_NN(n, '<', 0, 0, n));
+COMMIT;
+ALTER TABLE data ADD c2 COMPUTED BY (c1 + IF_NN(n, '>', 0, 1, 2));
+COMMIT;
+CREATE INDEX data_computed_twice ON data COMPUTED BY (c2);
+CREATE INDEX data_package_cycle ON data COMPUTED BY (pk_a.f(n));
 CREATE INDEX data_cycle ON data COMPUTED BY (through_cycle(n));
 CREATE INDEX data_other_cycle ON data COMPUTED BY (through_other_cycle(n));
 SQL
@@ -136,7 +158,9 @@ engine_root ""
 sed -n 's/^would check index: \([A-Z0-9_]*\) *$/\1/p' "$scratch/rehearsal.log" >"$scratch/named"
 {
   echo DATA_CHAIN
+  echo DATA_COMPUTED_TWICE
   echo DATA_CYCLE
+  echo DATA_PACKAGE_CYCLE
   for i in $(seq 130 139); do echo "DATA_LAST_$i"; done
 } | sort >"$scratch/expected"
 if diff -u "$scratch/expected" <(sort "$scratch/named"); then
