@@ -13,13 +13,17 @@
 # kind of routine, under the 32,767 the engine numbers.  Half the indexes
 # are on a computed column that calls IF_SS, half on one of the PSQL
 # functions.
-# Each time is isql's whole run, the fastest of three taken in turns over
-# the sizes; each switch runs on a fresh copy of the database.  SQL_DIR is
-# the folder of the scripts to time (default: the project's sql/); SIZES
-# (default "1250 2500 5000 10000") the numbers of objects; SCRIPTS (default
-# "rehearsal switch check_rehearsal check") the runs to time: the check's
-# runs use a copy switched by ALTER FUNCTION, as the switch would, so they
-# can be timed at sizes the switch takes long for.  Writes
+# Each time is isql's whole run, the fastest of REPEATS (default 3) taken
+# in turns over the sizes; each switch runs on a fresh copy of the
+# database.  SQL_DIR is the folder of the scripts to time (default: the
+# project's sql/); SIZES (default "1250 2500 5000 10000") the numbers of
+# objects; SCRIPTS (default "rehearsal switch check_rehearsal check") the
+# runs to time: the check's runs use a copy switched by ALTER FUNCTION, as
+# the switch would, so they can be timed at sizes the switch takes long
+# for.  REFERENCE_SQL names a folder of other scripts (an earlier
+# release's) to time beside them, in the same turns on the same databases,
+# at the sizes REFERENCE_SIZES names (default: SIZES); their rows go to
+# before-OUTPUT.csv beside OUTPUT.csv.  Writes
 # "engine,script,dependents,indexes,seconds" rows.
 set -euo pipefail
 unset CDPATH
@@ -29,6 +33,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 sql=$(cd "${3:-$here/../sql}" && pwd)
 read -r -a sizes <<<"${SIZES:-1250 2500 5000 10000}"
 read -r -a scripts <<<"${SCRIPTS:-rehearsal switch check_rehearsal check}"
+reference=${REFERENCE_SQL:+$(cd "$REFERENCE_SQL" && pwd)}
+read -r -a reference_sizes <<<"${REFERENCE_SIZES:-${sizes[*]}}"
+repeats=${REPEATS:-3}
+[[ $repeats =~ ^[1-9]$ ]] || { echo "switch.sh: REPEATS must be 1 to 9, not '$repeats'" >&2; exit 2; }
 for n in "${sizes[@]}"; do
   [[ $n =~ ^[1-9][0-9]*0$ ]] || { echo "switch.sh: SIZES must be multiples of 10, not '$n'" >&2; exit 2; }
 done
@@ -118,14 +126,17 @@ switched() {
   echo "COMMIT;"
 }
 # check_indexes.sql as a rehearsal, as rehearse_switch_to_udr.sql runs it.
-cat >"$scratch/check_rehearsal.sql" <<SQL
+check_rehearsal() {  # check_rehearsal SQL_DIR: writes check_rehearsal.sql for it
+  cat >"$scratch/check_rehearsal.sql" <<SQL
 SET HEADING OFF;
 SELECT '' FROM RDB\$DATABASE WHERE RDB\$SET_CONTEXT('USER_SESSION', 'MORVANE_SWITCH', 'REHEARSAL') < 0;
-INPUT '$sql/check_indexes.sql';
+INPUT '$1/check_indexes.sql';
 SQL
+}
 
-timed() {  # timed SCRIPT DATABASE INDEXES: isql's run, in seconds
-  local start end
+timed() {  # timed SQL_DIR SCRIPT DATABASE INDEXES: isql's run, in seconds
+  local start end sql=$1
+  shift
   start=$(date +%s.%N)
   (cd "$sql" && isql-fb -q -user SYSDBA -i "$1" "$2") >"$scratch/run.log" 2>&1 ||
     { cat "$scratch/run.log" >&2; echo "switch.sh: $1 failed" >&2; exit 1; }
@@ -159,26 +170,43 @@ keep() {  # keep CASE SECONDS: the fastest so far
     best[$1]=$2
   fi
 }
-for _ in 1 2 3; do
+run() {  # run SQL_DIR SCRIPT N: the time of one run
+  case $2 in
+    rehearsal) timed "$1" rehearse_switch_to_udr.sql "$scratch/schema-$3.fdb" $(($3 / 20)) ;;
+    switch)
+      cp "$scratch/schema-$3.fdb" "$scratch/switched.fdb"
+      timed "$1" switch_to_udr.sql "$scratch/switched.fdb" $(($3 / 20))
+      rm -f "$scratch/switched.fdb" ;;
+    check_rehearsal)
+      check_rehearsal "$1"
+      timed "$1" "$scratch/check_rehearsal.sql" "$scratch/checked-$3.fdb" $(($3 / 20)) ;;
+    check) timed "$1" check_indexes.sql "$scratch/checked-$3.fdb" $(($3 / 20)) ;;
+    *) echo "switch.sh: SCRIPTS holds '$2', none of rehearsal switch check_rehearsal check" >&2; exit 2 ;;
+  esac
+}
+for _ in $(seq "$repeats"); do
   for n in "${sizes[@]}"; do
     for script in "${scripts[@]}"; do
-      case $script in
-        rehearsal) seconds=$(timed rehearse_switch_to_udr.sql "$scratch/schema-$n.fdb" $((n / 20))) ;;
-        switch)
-          cp "$scratch/schema-$n.fdb" "$scratch/switched.fdb"
-          seconds=$(timed switch_to_udr.sql "$scratch/switched.fdb" $((n / 20)))
-          rm -f "$scratch/switched.fdb" ;;
-        check_rehearsal) seconds=$(timed "$scratch/check_rehearsal.sql" "$scratch/checked-$n.fdb" $((n / 20))) ;;
-        check) seconds=$(timed check_indexes.sql "$scratch/checked-$n.fdb" $((n / 20))) ;;
-        *) echo "switch.sh: SCRIPTS holds '$script', none of rehearsal switch check_rehearsal check" >&2; exit 2 ;;
-      esac
+      seconds=$(run "$sql" "$script" "$n")
       keep "$script,$n" "$seconds"
+      if [ -n "$reference" ] && [[ " ${reference_sizes[*]} " == *" $n "* ]]; then
+        seconds=$(run "$reference" "$script" "$n")
+        keep "reference,$script,$n" "$seconds"
+      fi
     done
   done
 done
-echo "engine,script,dependents,indexes,seconds" >"$output"
-for script in "${scripts[@]}"; do
-  for n in "${sizes[@]}"; do
-    echo "$engine,$script,$n,$((n / 20)),${best[$script,$n]}" | tee -a "$output"
+written() {  # written OUTPUT PREFIX SIZE...: the fastest runs as rows
+  local file=$1 prefix=$2 script n
+  shift 2
+  echo "engine,script,dependents,indexes,seconds" >"$file"
+  for script in "${scripts[@]}"; do
+    for n in "$@"; do
+      echo "$engine,$script,$n,$((n / 20)),${best[$prefix$script,$n]}" | tee -a "$file"
+    done
   done
-done
+}
+written "$output" "" "${sizes[@]}"
+if [ -n "$reference" ]; then
+  written "$(dirname "$output")/before-$(basename "$output")" reference, "${reference_sizes[@]}"
+fi

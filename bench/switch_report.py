@@ -2,8 +2,10 @@
 """switch_report.py OUT.md SWITCH.csv... - the report of bench/switch.sh:
 for each engine, the rehearsal's and the switch's time, per 1,000 objects
 that reach the legacy functions, and how much longer twice as many take
-(2.0 is linear).  Files named before-*.csv are runs of an earlier
-switch_to_udr.sql, shown beside the current one.
+(2.0 is linear); and the time of check_indexes.sql, its walk alone (its
+rehearsal) and whole, against the growth of the schema from one size to
+the next (linear: the time grows as the objects do).  Files named
+before-*.csv are runs of earlier scripts, shown beside the current ones.
 
 switch_report.py --readme docs/maintainer.md OUT.md - puts OUT.md into
 that file, between its switch benchmark markers.
@@ -36,6 +38,42 @@ def growth(runs, n):
     return ""
 
 
+def check_report(now, before):
+    """The check's table: its walk alone and whole, now and before, and
+    the growth of each from the size before."""
+    lines = [
+        "#### check_indexes.sql against the size of the schema",
+        "",
+        "The same schemas; seconds of isql's whole run of the check's rehearsal (the walk alone,",
+        "no table read) and of the whole check (every index read); before: the earlier script",
+        "timed beside it (empty where it was not run at that size); growth: the time over the",
+        "time at the size before, against the objects' own growth (linear: the two alike).",
+        "",
+        "| engine | objects | indexes | walk s | before | growth | check s | before | growth |",
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|",
+    ]
+
+    def cell(runs, n):
+        return f"{runs[n][1]:.2f}" if n in runs else ""
+
+    def grown(runs, n, last):
+        if last is None or n not in runs or last not in runs or runs[last][1] <= 0:
+            return ""
+        return f"{runs[n][1] / runs[last][1]:.2f} for {n / last:.2f}"
+
+    for engine in sorted({e for e, script in now if script.startswith("check")}):
+        walk, check = now.get((engine, "check_rehearsal"), {}), now.get((engine, "check"), {})
+        walk0, check0 = before.get((engine, "check_rehearsal"), {}), before.get((engine, "check"), {})
+        last = None
+        for n in sorted(set(walk) | set(check)):
+            indexes = (walk.get(n) or check.get(n))[0]
+            lines.append(f"| {engine} | {n:,} | {indexes} | {cell(walk, n)} | {cell(walk0, n)} | "
+                         f"{grown(walk, n, last)} | {cell(check, n)} | {cell(check0, n)} | "
+                         f"{grown(check, n, last)} |")
+            last = n
+    return lines
+
+
 def report(paths):
     now, before = read(paths)
     lines = [
@@ -55,7 +93,7 @@ def report(paths):
             s = switch.get(n, (indexes, float("nan")))[1]
             lines.append(f"| {engine} | {n:,} | {indexes} | {r:.2f} | {r * 1000 / n:.3f} | "
                          f"{growth(rehearsal, n)} | {s:.2f} | {s * 1000 / n:.3f} | {growth(switch, n)} |")
-    if before:
+    if any(script in ("rehearsal", "switch") for _, script in before):
         lines += [
             "",
             "The same schemas with an earlier switch_to_udr.sql (bench/results/before-*.csv: one that",
@@ -72,6 +110,8 @@ def report(paths):
                 r1 = now.get((engine, "rehearsal"), {}).get(n, (0, float("nan")))[1]
                 s1 = now.get((engine, "switch"), {}).get(n, (0, float("nan")))[1]
                 lines.append(f"| {engine} | {n:,} | {r0:.2f} | {r1:.2f} | {s0:.2f} | {s1:.2f} |")
+    if any(script.startswith("check") for _, script in now):
+        lines += [""] + check_report(now, before)
     return "\n".join(lines) + "\n"
 
 

@@ -86,6 +86,7 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE relation_shown VARCHAR(300) CHARACTER SET UTF8;
   DECLARE idx_relation VARCHAR(63) CHARACTER SET UTF8;
   DECLARE idx_inactive SMALLINT;
+  DECLARE idx_legacy SMALLINT;
   DECLARE idx_expression BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
   DECLARE idx_condition BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
   DECLARE idx_field VARCHAR(63) CHARACTER SET UTF8;
@@ -792,15 +793,23 @@ BEGIN
 
   -- The indexes reached, and every inactive expression index: it holds no
   -- keys (and after a restore no recorded dependencies either), and
-  -- building it later uses the UDR module.
-  FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME), COALESCE(i.RDB$INDEX_INACTIVE, 0)
-        FROM RDB$INDICES i
+  -- building it later uses the UDR module.  Each reached index is looked
+  -- up by its name, and one reached from both sets of functions is one.
+  FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME), COALESCE(i.RDB$INDEX_INACTIVE, 0), r.legacy
+        FROM (SELECT u.name, MAX(u.legacy) AS legacy
+                FROM (SELECT CAST(k.object_key AS VARCHAR(63) CHARACTER SET UTF8) AS name, 0 AS legacy
+                        FROM keys_of(:reached_switched) k
+                      UNION ALL
+                      SELECT CAST(k.object_key AS VARCHAR(63) CHARACTER SET UTF8), 1 FROM keys_of(:reached_legacy) k
+                      UNION ALL
+                      SELECT CAST(TRIM(TRAILING FROM RDB$INDEX_NAME) AS VARCHAR(63) CHARACTER SET UTF8), 0
+                        FROM RDB$INDICES
+                        WHERE COALESCE(RDB$INDEX_INACTIVE, 0) <> 0 AND RDB$EXPRESSION_BLR IS NOT NULL) u
+                GROUP BY u.name) r
+        JOIN RDB$INDICES i ON i.RDB$INDEX_NAME = r.name
         WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0
-          AND ((COALESCE(i.RDB$INDEX_INACTIVE, 0) <> 0 AND i.RDB$EXPRESSION_BLR IS NOT NULL)
-               OR listed(:reached_switched, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
-               OR listed(:reached_legacy, TRIM(TRAILING FROM i.RDB$INDEX_NAME)))
         ORDER BY i.RDB$INDEX_NAME
-        INTO idx_name, idx_inactive DO
+        INTO idx_name, idx_inactive, idx_legacy DO
   BEGIN
     idx_shown = shown(idx_name, connection_charset);
     IF (idx_inactive <> 0) THEN
@@ -808,7 +817,7 @@ BEGIN
       report = _UTF8 'inactive index left inactive: ' || idx_shown || _UTF8 ' (activate_indexes.sql builds it)';
       inactive_count = inactive_count + 1;
     END
-    ELSE IF (listed(reached_legacy, idx_name)) THEN
+    ELSE IF (idx_legacy = 1) THEN
     BEGIN
       report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': it reaches a legacy declaration of the nine ' ||
                _UTF8 'that is not switched (yet); nothing was read; switch_to_udr.sql switches it or says why not';
@@ -845,10 +854,15 @@ BEGIN
              CAST(i.RDB$EXPRESSION_SOURCE AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8),
              (SELECT TRIM(TRAILING FROM s.RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS s
                WHERE s.RDB$INDEX_NAME = i.RDB$INDEX_NAME AND s.RDB$FIELD_POSITION = 0)
-        FROM RDB$INDICES i
+        FROM (SELECT u.name
+                FROM (SELECT CAST(k.object_key AS VARCHAR(63) CHARACTER SET UTF8) AS name, 0 AS legacy
+                        FROM keys_of(:reached_switched) k
+                      UNION ALL
+                      SELECT CAST(k.object_key AS VARCHAR(63) CHARACTER SET UTF8), 1 FROM keys_of(:reached_legacy) k) u
+                GROUP BY u.name
+                HAVING MAX(u.legacy) = 0) r
+        JOIN RDB$INDICES i ON i.RDB$INDEX_NAME = r.name
         WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0
-          AND listed(:reached_switched, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
-          AND NOT listed(:reached_legacy, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
         ORDER BY i.RDB$INDEX_NAME
         INTO idx_name, idx_relation, idx_expression, idx_field DO
   BEGIN
