@@ -257,6 +257,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     DECLARE o_type SMALLINT;
     DECLARE o_name VARCHAR(63) CHARACTER SET UTF8;
     DECLARE o_field VARCHAR(63) CHARACTER SET UTF8;
+    DECLARE routine_name VARCHAR(63) CHARACTER SET UTF8;
+    DECLARE routine_type SMALLINT;
   BEGIN
     list_bytes = OCTET_LENGTH(list);
     WHILE (1 = 1) DO
@@ -298,23 +300,22 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
         field = NULL;
         SUSPEND;
       END
+      -- A package's routines, each looked up by its name (a join would
+      -- read every dependency record).
       IF (o_type = 18) THEN
-        FOR SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME)
-              FROM RDB$FUNCTIONS r
-              JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = r.RDB$FUNCTION_NAME
-               AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = 15
-              WHERE r.RDB$PACKAGE_NAME = :o_name
+        FOR SELECT TRIM(TRAILING FROM RDB$FUNCTION_NAME), 15 FROM RDB$FUNCTIONS WHERE RDB$PACKAGE_NAME = :o_name
             UNION ALL
-            SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME)
-              FROM RDB$PROCEDURES r
-              JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_NAME = r.RDB$PROCEDURE_NAME
-               AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = 5
-              WHERE r.RDB$PACKAGE_NAME = :o_name
-              INTO object_type, name DO
-        BEGIN
-          field = NULL;
-          SUSPEND;
-        END
+            SELECT TRIM(TRAILING FROM RDB$PROCEDURE_NAME), 5 FROM RDB$PROCEDURES WHERE RDB$PACKAGE_NAME = :o_name
+            INTO routine_name, routine_type DO
+          FOR SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME)
+                FROM RDB$DEPENDENCIES d
+                WHERE d.RDB$DEPENDED_ON_NAME = :routine_name AND d.RDB$DEPENDED_ON_TYPE = :routine_type
+                  AND d.RDB$PACKAGE_NAME = :o_name
+                INTO object_type, name DO
+          BEGIN
+            field = NULL;
+            SUSPEND;
+          END
       IF (o_type = 3) THEN
         FOR SELECT 0, TRIM(TRAILING FROM f.RDB$RELATION_NAME), TRIM(TRAILING FROM f.RDB$FIELD_NAME)
               FROM RDB$RELATION_FIELDS f
@@ -506,6 +507,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     DECLARE item_type SMALLINT;
     DECLARE item_name VARCHAR(63) CHARACTER SET UTF8;
     DECLARE item_via VARCHAR(63) CHARACTER SET UTF8;
+    DECLARE source_name VARCHAR(63) CHARACTER SET UTF8;
+    DECLARE source_type SMALLINT;
     DECLARE dep_type SMALLINT;
     DECLARE dep_name VARCHAR(63) CHARACTER SET UTF8;
     DECLARE dep_package VARCHAR(63) CHARACTER SET UTF8;
@@ -534,27 +537,25 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
       -- What the object calls or reads.  RDB$DEPENDENT_TYPE 6: an
       -- expression index, 37: an index's condition, 3: a computed column
       -- (by its domain), 1: a view; 5, 15 and 19: a procedure, a function,
-      -- a package's body.  Each is looked up by its name, through the
-      -- catalogue's indexes, never by reading every dependency.
-      FOR SELECT d.RDB$DEPENDED_ON_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME),
-                 TRIM(TRAILING FROM d.RDB$PACKAGE_NAME)
+      -- a package's body.  The dependencies of each are read by its name,
+      -- through the catalogue's index: a join would have the engine read
+      -- every dependency record instead.
+      FOR SELECT CAST(TRIM(TRAILING FROM i.RDB$INDEX_NAME) AS VARCHAR(63) CHARACTER SET UTF8), 6
             FROM RDB$INDICES i
-            JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDENT_NAME = i.RDB$INDEX_NAME AND d.RDB$DEPENDENT_TYPE IN (6, 37)
             WHERE :item_type = 0 AND i.RDB$RELATION_NAME = :item_name AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0
-              AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15, 18, 19)
           UNION ALL
-          SELECT d.RDB$DEPENDED_ON_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME),
-                 TRIM(TRAILING FROM d.RDB$PACKAGE_NAME)
+          SELECT CAST(TRIM(TRAILING FROM r.RDB$FIELD_SOURCE) AS VARCHAR(63) CHARACTER SET UTF8), 3
             FROM RDB$RELATION_FIELDS r
-            JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDENT_NAME = r.RDB$FIELD_SOURCE AND d.RDB$DEPENDENT_TYPE = 3
             WHERE :item_type = 0 AND r.RDB$RELATION_NAME = :item_name
-              AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15, 18, 19)
           UNION ALL
-          SELECT d.RDB$DEPENDED_ON_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME),
-                 TRIM(TRAILING FROM d.RDB$PACKAGE_NAME)
-            FROM RDB$DEPENDENCIES d
-            WHERE d.RDB$DEPENDENT_NAME = :item_name AND d.RDB$DEPENDENT_TYPE = IIF(:item_type = 0, 1, :item_type)
-              AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15, 18, 19)
+          SELECT :item_name, IIF(:item_type = 0, 1, :item_type) FROM RDB$DATABASE
+          INTO source_name, source_type DO
+        FOR SELECT d.RDB$DEPENDED_ON_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME),
+                   TRIM(TRAILING FROM d.RDB$PACKAGE_NAME)
+              FROM RDB$DEPENDENCIES d
+              WHERE d.RDB$DEPENDENT_NAME = :source_name
+                AND (d.RDB$DEPENDENT_TYPE = :source_type OR (:source_type = 6 AND d.RDB$DEPENDENT_TYPE = 37))
+                AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15, 18, 19)
             INTO dep_type, dep_name, dep_package DO
       BEGIN
         external_fn = FALSE;
