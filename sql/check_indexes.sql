@@ -183,6 +183,14 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     RETURN NULL;
   END
 
+  -- An entry of a list of the walk: the object's number, ':' and its key,
+  -- and a zero byte.
+  DECLARE FUNCTION walk_entry (object_number INTEGER, object_key VARCHAR(600) CHARACTER SET OCTETS)
+    RETURNS VARCHAR(620) CHARACTER SET OCTETS AS
+  BEGIN
+    RETURN COALESCE(object_number || _OCTETS '', _OCTETS '') || _OCTETS ':' || object_key || x'00';
+  END
+
   -- Whether a set of 4,096 bytes has the bit of a number below 32,768.
   DECLARE FUNCTION marked (seen VARCHAR(4096) CHARACTER SET OCTETS, id INTEGER)
     RETURNS BOOLEAN AS
@@ -639,6 +647,23 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     routine = NULL;
   END
 
+  -- Which pass of the walk starts from a function: 1 from one of the UDR
+  -- module or of the PSQL edition (no engine), or in a rehearsal from a
+  -- legacy declaration of the nine as well, 2 from such a declaration, 3
+  -- from another legacy function; NULL for any other.
+  DECLARE FUNCTION root_pass (legacy SMALLINT, engine VARCHAR(63) CHARACTER SET UTF8,
+                              module VARCHAR(255) CHARACTER SET UTF8,
+                              entry_point VARCHAR(255) CHARACTER SET UTF8, rehearsal BOOLEAN)
+    RETURNS SMALLINT AS
+  BEGIN
+    IF (legacy IS DISTINCT FROM 1) THEN
+      RETURN IIF(entry_point STARTING WITH 'morvane_udr!' OR engine IS NULL, 1, NULL);
+    IF (module IN ('morvane', 'morvane.so', 'morvane.dll') AND
+        entry_point IN ('IF_SS', 'IF_SN', 'IF_ST', 'IF_NS', 'IF_NN', 'IF_NT', 'IF_TS', 'IF_TN', 'IF_TT')) THEN
+      RETURN IIF(rehearsal, 1, 2);
+    RETURN 3;
+  END
+
   -- The start of a report line: what a rehearsal would do, or what the
   -- check does.
   DECLARE FUNCTION saying (rehearsal BOOLEAN, rehearsed VARCHAR(40), done VARCHAR(40))
@@ -699,18 +724,9 @@ BEGIN
   -- onto the UDR module: it starts from those as well.
   SELECT LIST(IIF(r.pass = 1, r.entry, NULL), _OCTETS ''), LIST(IIF(r.pass = 2, r.entry, NULL), _OCTETS ''),
          LIST(IIF(r.pass = 3, r.entry, NULL), _OCTETS '')
-    FROM (SELECT COALESCE(object_number(:FUNCTION_OBJECT, f.name, NULL) || _OCTETS '', _OCTETS '') || _OCTETS ':' ||
-                 object_key(:FUNCTION_OBJECT, f.name, NULL) || x'00' AS entry,
-                 CASE
-                   -- On the UDR module, or in the PSQL edition (whose bodies
-                   -- begin with that mark): switched.
-                   WHEN f.legacy IS DISTINCT FROM 1 THEN
-                     IIF(f.entry_point STARTING WITH 'morvane_udr!' OR f.engine IS NULL, 1, NULL)
-                   WHEN module_file(f.module) IN ('morvane', 'morvane.so', 'morvane.dll') AND
-                        f.entry_point IN ('IF_SS', 'IF_SN', 'IF_ST', 'IF_NS', 'IF_NN', 'IF_NT', 'IF_TS', 'IF_TN', 'IF_TT')
-                     THEN IIF(:rehearsal, 1, 2)
-                   ELSE 3
-                 END AS pass
+    FROM (SELECT walk_entry(object_number(:FUNCTION_OBJECT, f.name, NULL), object_key(:FUNCTION_OBJECT, f.name, NULL))
+                   AS entry,
+                 root_pass(f.legacy, f.engine, module_file(f.module), f.entry_point, :rehearsal) AS pass
             FROM (SELECT TRIM(TRAILING FROM RDB$FUNCTION_NAME) AS name, TRIM(RDB$MODULE_NAME) AS module,
                          TRIM(RDB$ENTRYPOINT) AS entry_point, RDB$LEGACY_FLAG AS legacy, RDB$ENGINE_NAME AS engine
                     FROM RDB$FUNCTIONS
@@ -752,8 +768,7 @@ BEGIN
           seen_functions = with_mark(seen_functions, found_number - 65536);
       END
       SELECT LIST(IIF(n.object_type IN (:TRIGGER_OBJECT, :EXPRESSION_INDEX, :INDEX_CONDITION), NULL,
-                      COALESCE(n.object_number || _OCTETS '', _OCTETS '') || _OCTETS ':' || n.object_key || x'00'),
-                  _OCTETS ''),
+                      walk_entry(n.object_number, n.object_key)), _OCTETS ''),
              LIST(IIF(n.object_number IS NULL AND n.object_type NOT IN (:TRIGGER_OBJECT, :EXPRESSION_INDEX, :INDEX_CONDITION),
                       n.object_key || x'00', NULL), _OCTETS ''),
              LIST(IIF(n.object_type IN (:EXPRESSION_INDEX, :INDEX_CONDITION),
