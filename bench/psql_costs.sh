@@ -26,6 +26,7 @@ run() {  # run CASE N SQL: the seconds of one isql run of the block SQL
   size=$(stat -c %s "$scratch/m.fdb")
   awk -v n="$1" -v k="$2" -v s="$start" -v e="$end" -v z="$size" 'BEGIN { printf "%s,%d,%.3f,%d\n", n, k, e - s, z / 1048576 }'
 }
+echo "case,keys,seconds,database_mb"
 # N keys, made by a procedure.
 printf 'SET TERM ^ ;\nCREATE PROCEDURE gen (n INTEGER) RETURNS (k VARCHAR(40) CHARACTER SET OCTETS) AS DECLARE i INTEGER = 0; BEGIN WHILE (i < n) DO BEGIN k = _OCTETS %s || i; i = i + 1; SUSPEND; END END^\nSET TERM ; ^\nCOMMIT;\n' "'15:10:ROUTINE_X_'" | isql-fb -q -b -user SYSDBA "$scratch/m.fdb"
 for n in 1000 3000; do

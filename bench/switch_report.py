@@ -44,13 +44,14 @@ def check_report(now, before):
     lines = [
         "#### check_indexes.sql against the size of the schema",
         "",
-        "The same schemas; seconds of isql's whole run of the check's rehearsal (the walk alone,",
-        "no table read) and of the whole check (every index read); before: the earlier script",
-        "timed beside it (empty where it was not run at that size); growth: the time over the",
-        "time at the size before, against the objects' own growth (linear: the two alike).",
+        "Schemas of the same shape; seconds of isql's whole run of the check's rehearsal (the",
+        "walk alone, no table read) and of the whole check (every index read); before: the",
+        "earlier script timed beside it, in the same turns (empty where it was not run at that",
+        "size); growth: the time over the time at the size before, for the objects' own growth",
+        "(linear: the two alike).",
         "",
-        "| engine | objects | indexes | walk s | before | growth | check s | before | growth |",
-        "|---|---:|---:|---:|---:|---:|---:|---:|---:|",
+        "| engine | objects | indexes | walk s | growth | before | growth | check s | growth | before | growth |",
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
     ]
 
     def cell(runs, n):
@@ -67,9 +68,9 @@ def check_report(now, before):
         last = None
         for n in sorted(set(walk) | set(check)):
             indexes = (walk.get(n) or check.get(n))[0]
-            lines.append(f"| {engine} | {n:,} | {indexes} | {cell(walk, n)} | {cell(walk0, n)} | "
-                         f"{grown(walk, n, last)} | {cell(check, n)} | {cell(check0, n)} | "
-                         f"{grown(check, n, last)} |")
+            lines.append(f"| {engine} | {n:,} | {indexes} | {cell(walk, n)} | {grown(walk, n, last)} | "
+                         f"{cell(walk0, n)} | {grown(walk0, n, last)} | {cell(check, n)} | "
+                         f"{grown(check, n, last)} | {cell(check0, n)} | {grown(check0, n, last)} |")
             last = n
     return lines
 
