@@ -145,10 +145,16 @@ validated() {  # validated NAME
   if [ -z "$out" ]; then
     echo "  $1: after gfix -sweep, gfix -v -full reports nothing: what it found was awaiting collection"
   elif ! grep -v -E "^Summary of validation errors|database page warnings|^$" <<<"$out" | grep -q . &&
-       ! validation_log "$1" | grep -v -E "^Validation (started|finished)|^Warning: Page [0-9]+ is an orphan$" | grep -q .; then
+       ! validation_log "$1" |
+         grep -v -E "^Validation (started|finished)|^Warning: Page [0-9]+ is an orphan$|^\(it holds no lines of this validation\)$" |
+         grep -q .; then
     # Pages the killed transaction had written and that no record points
     # at (the bodies of the PSQL edition fill pages of their own): free
-    # space lost until gfix -mend, no data, as after any kill.
+    # space lost until gfix -mend, no data, as after any kill.  Where the
+    # server's log holds no line of it (a server whose log is elsewhere),
+    # gfix's summary alone tells: the engine counts only an orphan page, or
+    # a page whose SCN differs from the SCN page's, as a database page
+    # warning, and neither is data.
     echo "  $1: after gfix -sweep, only orphan pages are left: space the killed transaction wrote, no data"
   else
     fail "$1: after gfix -sweep, gfix -v -full still reports:"
