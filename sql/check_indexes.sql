@@ -14,7 +14,11 @@
 -- an error), or not checked, with the reason, what was and was not
 -- verified, and the command that makes it anew.  An index that reaches a
 -- legacy declaration of the nine that is not switched is named, not read.
--- The last line sums them up; a not checked index is no pass.
+-- The last line sums them up; a not checked index is no pass.  On 6.0
+-- every object is its schema and its name ("S"."I"), and each index's
+-- expression is read in its own schema's search path, where a name it does
+-- not qualify stands for what it did when the index was made; the
+-- connection's search path is put back after.
 --
 -- With the context variable USER_SESSION.MORVANE_SWITCH set to REHEARSAL
 -- (rehearse_switch_to_udr.sql sets it) it names the indexes it would check,
@@ -46,8 +50,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE db_dialect SMALLINT;
   DECLARE db_charset VARCHAR(63) CHARACTER SET UTF8;
   DECLARE connection_charset VARCHAR(63) CHARACTER SET UTF8;
-  DECLARE report VARCHAR(4000) CHARACTER SET UTF8;
-  DECLARE remake VARCHAR(300) CHARACTER SET UTF8;
+  DECLARE report VARCHAR(8000) CHARACTER SET UTF8;
+  DECLARE remake VARCHAR(4300) CHARACTER SET UTF8;
   -- The walk: its three passes (from the switched functions, from the
   -- nine's legacy declarations not switched, from other legacy
   -- functions), the objects of the step at hand (level), each entry its
@@ -73,17 +77,29 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE reached_legacy BLOB SUB_TYPE BINARY = x'00';
   DECLARE reached_other BLOB SUB_TYPE BINARY = x'00';
   DECLARE found BLOB SUB_TYPE BINARY;
-  DECLARE found_key VARCHAR(600) CHARACTER SET OCTETS;
+  DECLARE found_key VARCHAR(1500) CHARACTER SET OCTETS;
   DECLARE found_number INTEGER;
+  DECLARE found_schema VARCHAR(63) CHARACTER SET UTF8;
   DECLARE found_name VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE fn_schema VARCHAR(63) CHARACTER SET UTF8;
   DECLARE fn_name VARCHAR(63) CHARACTER SET UTF8;
   DECLARE fn_module VARCHAR(255) CHARACTER SET UTF8;
+  DECLARE fn_entry VARCHAR(255) CHARACTER SET UTF8;
+  DECLARE fn_engine VARCHAR(63) CHARACTER SET UTF8;
   DECLARE fn_legacy SMALLINT;
   -- The check.
   DECLARE partial_indexes BOOLEAN;
+  -- Whether the catalogue holds schemas (6.0): every object is then a
+  -- schema and a name, and each index's expression is read in its own
+  -- schema's search path, the connection's own (caller_path) put back after.
+  DECLARE has_schemas BOOLEAN;
+  DECLARE caller_path VARCHAR(8000) CHARACTER SET UTF8;
+  DECLARE index_path VARCHAR(300) CHARACTER SET UTF8;
+  DECLARE idx_schema VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE idx_label VARCHAR(260) CHARACTER SET UTF8;
   DECLARE idx_name VARCHAR(63) CHARACTER SET UTF8;
-  DECLARE idx_shown VARCHAR(300) CHARACTER SET UTF8;
-  DECLARE relation_shown VARCHAR(300) CHARACTER SET UTF8;
+  DECLARE idx_shown VARCHAR(2100) CHARACTER SET UTF8;
+  DECLARE relation_shown VARCHAR(2100) CHARACTER SET UTF8;
   DECLARE idx_relation VARCHAR(63) CHARACTER SET UTF8;
   DECLARE idx_inactive SMALLINT;
   DECLARE idx_legacy SMALLINT;
@@ -92,8 +108,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE idx_field VARCHAR(63) CHARACTER SET UTF8;
   DECLARE key_text BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
   DECLARE where_text BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
-  DECLARE relation_text VARCHAR(130) CHARACTER SET UTF8;
-  DECLARE index_text VARCHAR(130) CHARACTER SET UTF8;
+  DECLARE relation_text VARCHAR(300) CHARACTER SET UTF8;
+  DECLARE index_text VARCHAR(300) CHARACTER SET UTF8;
   DECLARE statement_text BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
   DECLARE form SMALLINT;
   DECLARE form_key BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
@@ -104,11 +120,12 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE blockers VARCHAR(2000) CHARACTER SET UTF8;
   DECLARE blocking VARCHAR(2000) CHARACTER SET UTF8;
   DECLARE legacy_off BOOLEAN = FALSE;
-  DECLARE unloaded VARCHAR(63) CHARACTER SET UTF8;
+  DECLARE loading BLOB SUB_TYPE BINARY = x'00';
+  DECLARE unloaded VARCHAR(260) CHARACTER SET UTF8;
   DECLARE unloaded_module VARCHAR(300) CHARACTER SET UTF8;
   DECLARE unloaded_failure VARCHAR(100) CHARACTER SET UTF8;
-  DECLARE unloaded_routine VARCHAR(63) CHARACTER SET UTF8;
-  DECLARE unloaded_via VARCHAR(400) CHARACTER SET UTF8;
+  DECLARE unloaded_routine VARCHAR(260) CHARACTER SET UTF8;
+  DECLARE unloaded_via VARCHAR(2200) CHARACTER SET UTF8;
   DECLARE rows_read INTEGER;
   DECLARE rows_missed INTEGER;
   DECLARE check_count INTEGER = 0;
@@ -144,17 +161,31 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   -- The key under which an object stands in the walk.  Tables (type 0)
   -- and views (1) are one kind, and a column is its table's name and its
   -- own; a package's header (18) and body (19) are one; other objects are
-  -- their type and name.  The name's length in bytes comes first, so that
-  -- no two objects share a key.
-  DECLARE FUNCTION object_key (object_type SMALLINT, name VARCHAR(63) CHARACTER SET UTF8,
-                               field VARCHAR(63) CHARACTER SET UTF8)
-    RETURNS VARCHAR(600) CHARACTER SET OCTETS AS
+  -- their type, schema (none before 6.0) and name.  The schema's and the
+  -- name's lengths in bytes come first, so that no two objects share a key.
+  DECLARE FUNCTION object_key (object_type SMALLINT, schema VARCHAR(63) CHARACTER SET UTF8,
+                               name VARCHAR(63) CHARACTER SET UTF8, field VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS VARCHAR(1500) CHARACTER SET OCTETS AS
+    DECLARE schema_bytes VARCHAR(252) CHARACTER SET OCTETS;
     DECLARE name_bytes VARCHAR(252) CHARACTER SET OCTETS;
   BEGIN
+    schema_bytes = COALESCE(CAST(schema AS VARCHAR(252) CHARACTER SET OCTETS), _OCTETS '');
     name_bytes = CAST(name AS VARCHAR(252) CHARACTER SET OCTETS);
     RETURN _OCTETS '' || DECODE(object_type, 1, 0, 19, 18, object_type) || _OCTETS ':' ||
+           OCTET_LENGTH(schema_bytes) || _OCTETS ':' || schema_bytes ||
            OCTET_LENGTH(name_bytes) || _OCTETS ':' || name_bytes ||
            COALESCE(CAST(field AS VARCHAR(252) CHARACTER SET OCTETS), _OCTETS '');
+  END
+
+  -- An object as a report and the lists of reached indexes and columns
+  -- name it: with its schema where it has one ("S"."I"), else its name.
+  DECLARE FUNCTION named (schema VARCHAR(63) CHARACTER SET UTF8, name VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS VARCHAR(260) CHARACTER SET UTF8 AS
+  BEGIN
+    IF (schema IS NULL) THEN
+      RETURN name;
+    RETURN _UTF8 '"' || REPLACE(schema, _UTF8 '"', _UTF8 '""') || _UTF8 '"."' ||
+           REPLACE(name, _UTF8 '"', _UTF8 '""') || _UTF8 '"';
   END
 
   -- The number under which the walk marks an object it reached, NULL for
@@ -162,14 +193,28 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   -- a function's, each kind in a range of 32,768 of its own (the engine
   -- numbers each kind below that).  A name that more than one object of a
   -- kind holds gets no number.
-  DECLARE FUNCTION object_number (object_type SMALLINT, name VARCHAR(63) CHARACTER SET UTF8,
-                                  field VARCHAR(63) CHARACTER SET UTF8)
+  DECLARE FUNCTION object_number (object_type SMALLINT, schema VARCHAR(63) CHARACTER SET UTF8,
+                                  name VARCHAR(63) CHARACTER SET UTF8, field VARCHAR(63) CHARACTER SET UTF8)
     RETURNS INTEGER AS
     DECLARE id INTEGER;
   BEGIN
     IF (field IS NOT NULL) THEN
       RETURN NULL;
-    IF (object_type IN (0, 1)) THEN
+    -- With schemas (the numbers are the database's, whatever the schema),
+    -- looked up by both through EXECUTE STATEMENT, given in bytes.
+    IF (schema IS NOT NULL AND object_type IN (0, 1, 5, 15)) THEN
+      EXECUTE STATEMENT (
+        'SELECT IIF(COUNT(*) = 1, MIN(' || DECODE(object_type, 5, 'RDB$PROCEDURE_ID', 15, 'RDB$FUNCTION_ID', 'RDB$RELATION_ID') ||
+        '), NULL) FROM ' || DECODE(object_type, 5, 'RDB$PROCEDURES', 15, 'RDB$FUNCTIONS', 'RDB$RELATIONS') ||
+        ' WHERE RDB$SCHEMA_NAME = CAST(CAST(:s AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8)' ||
+        ' AND ' || DECODE(object_type, 5, 'RDB$PROCEDURE_NAME', 15, 'RDB$FUNCTION_NAME', 'RDB$RELATION_NAME') ||
+        ' = CAST(CAST(:n AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8)' ||
+        IIF(object_type IN (5, 15), ' AND RDB$PACKAGE_NAME IS NULL', ''))
+        (s := CAST(schema AS VARCHAR(252) CHARACTER SET OCTETS), n := CAST(name AS VARCHAR(252) CHARACTER SET OCTETS))
+        INTO id;
+    ELSE IF (schema IS NOT NULL) THEN
+      RETURN NULL;
+    ELSE IF (object_type IN (0, 1)) THEN
       SELECT IIF(COUNT(*) = 1, MIN(RDB$RELATION_ID), NULL) FROM RDB$RELATIONS
         WHERE RDB$RELATION_NAME = :name INTO id;
     ELSE IF (object_type = 5) THEN
@@ -185,8 +230,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
 
   -- An entry of a list of the walk: the object's number, ':' and its key,
   -- and a zero byte.
-  DECLARE FUNCTION walk_entry (object_number INTEGER, object_key VARCHAR(600) CHARACTER SET OCTETS)
-    RETURNS VARCHAR(620) CHARACTER SET OCTETS AS
+  DECLARE FUNCTION walk_entry (object_number INTEGER, object_key VARCHAR(1500) CHARACTER SET OCTETS)
+    RETURNS VARCHAR(1520) CHARACTER SET OCTETS AS
   BEGIN
     RETURN COALESCE(object_number || _OCTETS '', _OCTETS '') || _OCTETS ':' || object_key || x'00';
   END
@@ -210,11 +255,39 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
                    FROM byte_at FOR 1);
   END
 
+  -- An index as the lists of reached indexes hold it: its schema's length
+  -- in bytes, ':', its schema (none before 6.0) and its name; and the two
+  -- parts of one.
+  DECLARE FUNCTION index_entry (schema VARCHAR(63) CHARACTER SET UTF8, name VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS VARCHAR(600) CHARACTER SET OCTETS AS
+    DECLARE schema_bytes VARCHAR(252) CHARACTER SET OCTETS;
+  BEGIN
+    schema_bytes = COALESCE(CAST(schema AS VARCHAR(252) CHARACTER SET OCTETS), _OCTETS '');
+    RETURN _OCTETS '' || OCTET_LENGTH(schema_bytes) || _OCTETS ':' || schema_bytes ||
+           CAST(name AS VARCHAR(252) CHARACTER SET OCTETS);
+  END
+
+  DECLARE FUNCTION entry_schema (entry VARCHAR(1500) CHARACTER SET OCTETS)
+    RETURNS VARCHAR(63) CHARACTER SET UTF8 AS
+  BEGIN
+    RETURN NULLIF(CAST(SUBSTRING(entry FROM POSITION(_OCTETS ':' IN entry) + 1
+                                 FOR CAST(LEFT(entry, POSITION(_OCTETS ':' IN entry) - 1) AS INTEGER))
+                       AS VARCHAR(252) CHARACTER SET UTF8), _UTF8 '');
+  END
+
+  DECLARE FUNCTION entry_name (entry VARCHAR(1500) CHARACTER SET OCTETS)
+    RETURNS VARCHAR(63) CHARACTER SET UTF8 AS
+  BEGIN
+    RETURN CAST(SUBSTRING(entry FROM POSITION(_OCTETS ':' IN entry) + 1 +
+                                     CAST(LEFT(entry, POSITION(_OCTETS ':' IN entry) - 1) AS INTEGER))
+                AS VARCHAR(252) CHARACTER SET UTF8);
+  END
+
   -- The keys a list holds, each followed by a zero byte, in the list's
   -- order.  The list is read in pieces, so that a long one costs no more
   -- per key than a short one.
   DECLARE PROCEDURE keys_of (list BLOB SUB_TYPE BINARY)
-    RETURNS (object_key VARCHAR(600) CHARACTER SET OCTETS) AS
+    RETURNS (object_key VARCHAR(1500) CHARACTER SET OCTETS) AS
     DECLARE PIECE_BYTES INTEGER = 30000;
     DECLARE list_bytes INTEGER;
     DECLARE read_bytes INTEGER = 0;
@@ -249,9 +322,13 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   -- through the catalogue's indexes.  A dependency record names a table's
   -- column, a package's routine (with the package beside it) or the object
   -- itself; a computed column's expression is a domain of its own, and the
-  -- column is reached through it.
+  -- column is reached through it.  Where the catalogue holds schemas (an
+  -- object's key then has one), each record names both ends' schemas: the
+  -- same queries read them through EXECUTE STATEMENT, as an engine without
+  -- schemas has no such columns, and take each name in bytes (a text
+  -- parameter passes through the connection's character set).
   DECLARE PROCEDURE dependents (list BLOB SUB_TYPE BINARY)
-    RETURNS (object_type SMALLINT, name VARCHAR(63) CHARACTER SET UTF8,
+    RETURNS (object_type SMALLINT, schema VARCHAR(63) CHARACTER SET UTF8, name VARCHAR(63) CHARACTER SET UTF8,
              field VARCHAR(63) CHARACTER SET UTF8) AS
     DECLARE PIECE_BYTES INTEGER = 30000;
     DECLARE list_bytes INTEGER;
@@ -259,10 +336,11 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     DECLARE piece VARCHAR(32765) CHARACTER SET OCTETS = '';
     DECLARE key_start INTEGER = 1;
     DECLARE key_end INTEGER;
-    DECLARE entry VARCHAR(600) CHARACTER SET OCTETS;
+    DECLARE entry VARCHAR(1500) CHARACTER SET OCTETS;
     DECLARE colon INTEGER;
     DECLARE name_bytes INTEGER;
     DECLARE o_type SMALLINT;
+    DECLARE o_schema VARCHAR(63) CHARACTER SET UTF8;
     DECLARE o_name VARCHAR(63) CHARACTER SET UTF8;
     DECLARE o_field VARCHAR(63) CHARACTER SET UTF8;
     DECLARE routine_name VARCHAR(63) CHARACTER SET UTF8;
@@ -292,25 +370,46 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
       entry = SUBSTRING(entry FROM colon + 1);
       colon = POSITION(_OCTETS ':' IN entry);
       name_bytes = CAST(LEFT(entry, colon - 1) AS INTEGER);
+      o_schema = NULLIF(CAST(SUBSTRING(entry FROM colon + 1 FOR name_bytes) AS VARCHAR(252) CHARACTER SET UTF8), _UTF8 '');
+      entry = SUBSTRING(entry FROM colon + 1 + name_bytes);
+      colon = POSITION(_OCTETS ':' IN entry);
+      name_bytes = CAST(LEFT(entry, colon - 1) AS INTEGER);
       o_name = CAST(SUBSTRING(entry FROM colon + 1 FOR name_bytes) AS VARCHAR(252) CHARACTER SET UTF8);
       o_field = NULLIF(CAST(SUBSTRING(entry FROM colon + 1 + name_bytes) AS VARCHAR(252) CHARACTER SET UTF8), _UTF8 '');
+      schema = NULL;
+      field = NULL;
       -- Each kind of object has a query of its own, so that each is
       -- looked up through an index of the catalogue.
-      FOR SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME)
-            FROM RDB$DEPENDENCIES d
-            WHERE d.RDB$DEPENDED_ON_NAME = :o_name
-              AND ((:o_type = 0 AND d.RDB$DEPENDED_ON_TYPE IN (0, 1) AND
-                    (:o_field IS NULL OR d.RDB$FIELD_NAME = :o_field))
-                OR (:o_type = 18 AND d.RDB$DEPENDED_ON_TYPE IN (18, 19))
-                OR (:o_type NOT IN (0, 18) AND d.RDB$DEPENDED_ON_TYPE = :o_type))
-            INTO object_type, name DO
-      BEGIN
-        field = NULL;
-        SUSPEND;
-      END
+      IF (o_schema IS NULL) THEN
+        FOR SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME)
+              FROM RDB$DEPENDENCIES d
+              WHERE d.RDB$DEPENDED_ON_NAME = :o_name
+                AND ((:o_type = 0 AND d.RDB$DEPENDED_ON_TYPE IN (0, 1) AND
+                      (:o_field IS NULL OR d.RDB$FIELD_NAME = :o_field))
+                  OR (:o_type = 18 AND d.RDB$DEPENDED_ON_TYPE IN (18, 19))
+                  OR (:o_type NOT IN (0, 18) AND d.RDB$DEPENDED_ON_TYPE = :o_type))
+              INTO object_type, name DO
+          SUSPEND;
+      ELSE
+        FOR EXECUTE STATEMENT (
+          'SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_SCHEMA_NAME), ' ||
+          'TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME) ' ||
+          'FROM (SELECT CAST(CAST(:o_schema AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) s, ' ||
+          'CAST(CAST(:o_name AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) n, ' ||
+          'CAST(CAST(:o_field AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) f, ' ||
+          'CAST(:o_type AS SMALLINT) t FROM RDB$DATABASE) k ' ||
+          'JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_SCHEMA_NAME = k.s AND d.RDB$DEPENDED_ON_NAME = k.n ' ||
+          'WHERE ((k.t = 0 AND d.RDB$DEPENDED_ON_TYPE IN (0, 1) AND (k.f IS NULL OR d.RDB$FIELD_NAME = k.f)) ' ||
+          'OR (k.t = 18 AND d.RDB$DEPENDED_ON_TYPE IN (18, 19)) ' ||
+          'OR (k.t NOT IN (0, 18) AND d.RDB$DEPENDED_ON_TYPE = k.t))')
+          (o_schema := CAST(o_schema AS VARCHAR(252) CHARACTER SET OCTETS),
+           o_name := CAST(o_name AS VARCHAR(252) CHARACTER SET OCTETS),
+           o_field := CAST(o_field AS VARCHAR(252) CHARACTER SET OCTETS), o_type := o_type)
+          INTO object_type, schema, name DO
+          SUSPEND;
       -- A package's routines, each looked up by its name (a join would
       -- read every dependency record).
-      IF (o_type = 18) THEN
+      IF (o_type = 18 AND o_schema IS NULL) THEN
         FOR SELECT TRIM(TRAILING FROM RDB$FUNCTION_NAME), 15 FROM RDB$FUNCTIONS WHERE RDB$PACKAGE_NAME = :o_name
             UNION ALL
             SELECT TRIM(TRAILING FROM RDB$PROCEDURE_NAME), 5 FROM RDB$PROCEDURES WHERE RDB$PACKAGE_NAME = :o_name
@@ -320,24 +419,190 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
                 WHERE d.RDB$DEPENDED_ON_NAME = :routine_name AND d.RDB$DEPENDED_ON_TYPE = :routine_type
                   AND d.RDB$PACKAGE_NAME = :o_name
                 INTO object_type, name DO
-          BEGIN
-            field = NULL;
             SUSPEND;
-          END
-      IF (o_type = 3) THEN
+      ELSE IF (o_type = 18) THEN
+        FOR EXECUTE STATEMENT (
+          'SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_SCHEMA_NAME), ' ||
+          'TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME) ' ||
+          'FROM (SELECT CAST(CAST(:o_schema AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) s, ' ||
+          'CAST(CAST(:o_name AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) n ' ||
+          'FROM RDB$DATABASE) k ' ||
+          'JOIN RDB$FUNCTIONS r ON r.RDB$SCHEMA_NAME = k.s AND r.RDB$PACKAGE_NAME = k.n ' ||
+          'JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_SCHEMA_NAME = r.RDB$SCHEMA_NAME ' ||
+          'AND d.RDB$DEPENDED_ON_NAME = r.RDB$FUNCTION_NAME ' ||
+          'AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = 15 ' ||
+          'UNION ALL ' ||
+          'SELECT d.RDB$DEPENDENT_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDENT_SCHEMA_NAME), ' ||
+          'TRIM(TRAILING FROM d.RDB$DEPENDENT_NAME) ' ||
+          'FROM (SELECT CAST(CAST(:o_schema AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) s, ' ||
+          'CAST(CAST(:o_name AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) n ' ||
+          'FROM RDB$DATABASE) k ' ||
+          'JOIN RDB$PROCEDURES r ON r.RDB$SCHEMA_NAME = k.s AND r.RDB$PACKAGE_NAME = k.n ' ||
+          'JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDED_ON_SCHEMA_NAME = r.RDB$SCHEMA_NAME ' ||
+          'AND d.RDB$DEPENDED_ON_NAME = r.RDB$PROCEDURE_NAME ' ||
+          'AND d.RDB$PACKAGE_NAME = r.RDB$PACKAGE_NAME AND d.RDB$DEPENDED_ON_TYPE = 5')
+          (o_schema := CAST(o_schema AS VARCHAR(252) CHARACTER SET OCTETS),
+           o_name := CAST(o_name AS VARCHAR(252) CHARACTER SET OCTETS))
+          INTO object_type, schema, name DO
+          SUSPEND;
+      IF (o_type = 3 AND o_schema IS NULL) THEN
         FOR SELECT 0, TRIM(TRAILING FROM f.RDB$RELATION_NAME), TRIM(TRAILING FROM f.RDB$FIELD_NAME)
               FROM RDB$RELATION_FIELDS f
               WHERE f.RDB$FIELD_SOURCE = :o_name
               INTO object_type, name, field DO
           SUSPEND;
+      ELSE IF (o_type = 3) THEN
+        FOR EXECUTE STATEMENT (
+          'SELECT 0, TRIM(TRAILING FROM f.RDB$SCHEMA_NAME), TRIM(TRAILING FROM f.RDB$RELATION_NAME), ' ||
+          'TRIM(TRAILING FROM f.RDB$FIELD_NAME) ' ||
+          'FROM (SELECT CAST(CAST(:o_schema AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) s, ' ||
+          'CAST(CAST(:o_name AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) n ' ||
+          'FROM RDB$DATABASE) k ' ||
+          'JOIN RDB$RELATION_FIELDS f ON f.RDB$FIELD_SOURCE_SCHEMA_NAME = k.s AND f.RDB$FIELD_SOURCE = k.n')
+          (o_schema := CAST(o_schema AS VARCHAR(252) CHARACTER SET OCTETS),
+           o_name := CAST(o_name AS VARCHAR(252) CHARACTER SET OCTETS))
+          INTO object_type, schema, name, field DO
+          SUSPEND;
     END
   END
 
-  -- Whether a list of names, each between zero bytes, holds a name.
-  DECLARE FUNCTION listed (list BLOB SUB_TYPE BINARY, name VARCHAR(63) CHARACTER SET UTF8)
+  -- The declarations outside packages and the system's, in the order of
+  -- their names: with their schemas where the catalogue holds them (read
+  -- through EXECUTE STATEMENT, as an engine without schemas has no such
+  -- column), with NULL for it where it does not.  Names are kept whole:
+  -- system tables pad them with blanks on the right, and a quoted name may
+  -- begin with one.  A PSQL function's source comes with it where it
+  -- begins with the mark of the PSQL edition.
+  DECLARE PROCEDURE declarations (has_schemas BOOLEAN, mark VARCHAR(30))
+    RETURNS (fn_schema VARCHAR(63) CHARACTER SET UTF8, fn_name VARCHAR(63) CHARACTER SET UTF8,
+             fn_module VARCHAR(255) CHARACTER SET UTF8, fn_entry VARCHAR(255) CHARACTER SET UTF8,
+             fn_engine VARCHAR(63) CHARACTER SET UTF8, fn_legacy SMALLINT, fn_return SMALLINT,
+             fn_source BLOB SUB_TYPE TEXT CHARACTER SET UTF8) AS
+  BEGIN
+    IF (NOT has_schemas) THEN
+      FOR SELECT NULL, TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), TRIM(f.RDB$MODULE_NAME), TRIM(f.RDB$ENTRYPOINT),
+                 TRIM(f.RDB$ENGINE_NAME), f.RDB$LEGACY_FLAG, f.RDB$RETURN_ARGUMENT,
+                 CASE WHEN f.RDB$ENGINE_NAME IS NULL AND f.RDB$FUNCTION_SOURCE STARTING WITH :mark
+                      THEN f.RDB$FUNCTION_SOURCE END
+            FROM RDB$FUNCTIONS f
+            WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0 AND f.RDB$PACKAGE_NAME IS NULL
+            ORDER BY f.RDB$FUNCTION_NAME
+            INTO fn_schema, fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return, fn_source DO
+        SUSPEND;
+    ELSE
+      FOR EXECUTE STATEMENT (
+        'SELECT TRIM(TRAILING FROM f.RDB$SCHEMA_NAME), TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), ' ||
+        'TRIM(f.RDB$MODULE_NAME), TRIM(f.RDB$ENTRYPOINT), TRIM(f.RDB$ENGINE_NAME), f.RDB$LEGACY_FLAG, ' ||
+        'f.RDB$RETURN_ARGUMENT, CASE WHEN f.RDB$ENGINE_NAME IS NULL AND f.RDB$FUNCTION_SOURCE STARTING WITH :mark ' ||
+        'THEN f.RDB$FUNCTION_SOURCE END FROM RDB$FUNCTIONS f ' ||
+        'WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0 AND f.RDB$PACKAGE_NAME IS NULL ' ||
+        'ORDER BY f.RDB$SCHEMA_NAME, f.RDB$FUNCTION_NAME') (mark := mark)
+          INTO fn_schema, fn_name, fn_module, fn_entry, fn_engine, fn_legacy, fn_return, fn_source DO
+        SUSPEND;
+  END
+
+  -- The indexes outside the system's, each with its table, whether it is
+  -- inactive and whether it has an expression: all of them, or where
+  -- relation is given those of the tables whose names start with it (so
+  -- that the catalogue's index on them is used; the caller keeps its own).
+  -- With their schemas where the catalogue holds them (read through
+  -- EXECUTE STATEMENT, given the names in bytes), with NULL for it where
+  -- it does not.
+  DECLARE PROCEDURE indices (has_schemas BOOLEAN, relation_schema VARCHAR(63) CHARACTER SET UTF8,
+                             relation VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS (idx_schema VARCHAR(63) CHARACTER SET UTF8, idx_name VARCHAR(63) CHARACTER SET UTF8,
+             idx_relation VARCHAR(63) CHARACTER SET UTF8, idx_inactive SMALLINT, idx_computed BOOLEAN) AS
+  BEGIN
+    IF (NOT has_schemas) THEN
+      FOR SELECT NULL, TRIM(TRAILING FROM i.RDB$INDEX_NAME), TRIM(TRAILING FROM i.RDB$RELATION_NAME),
+                 COALESCE(i.RDB$INDEX_INACTIVE, 0), i.RDB$EXPRESSION_BLR IS NOT NULL
+            FROM RDB$INDICES i
+            WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 AND i.RDB$RELATION_NAME STARTING WITH COALESCE(:relation, _UTF8 '')
+            ORDER BY i.RDB$INDEX_NAME
+            INTO idx_schema, idx_name, idx_relation, idx_inactive, idx_computed DO
+        SUSPEND;
+    ELSE
+      FOR EXECUTE STATEMENT (
+        'SELECT TRIM(TRAILING FROM i.RDB$SCHEMA_NAME), TRIM(TRAILING FROM i.RDB$INDEX_NAME), ' ||
+        'TRIM(TRAILING FROM i.RDB$RELATION_NAME), COALESCE(i.RDB$INDEX_INACTIVE, 0), i.RDB$EXPRESSION_BLR IS NOT NULL ' ||
+        'FROM (SELECT CAST(CAST(:s AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) s, ' ||
+        'CAST(CAST(:r AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) r ' ||
+        'FROM RDB$DATABASE) k ' ||
+        'JOIN RDB$INDICES i ON i.RDB$SCHEMA_NAME STARTING WITH k.s AND i.RDB$RELATION_NAME STARTING WITH k.r ' ||
+        'WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 ' ||
+        'ORDER BY i.RDB$SCHEMA_NAME, i.RDB$INDEX_NAME')
+        (s := CAST(COALESCE(relation_schema, _UTF8 '') AS VARCHAR(252) CHARACTER SET OCTETS),
+         r := CAST(COALESCE(relation, _UTF8 '') AS VARCHAR(252) CHARACTER SET OCTETS))
+        INTO idx_schema, idx_name, idx_relation, idx_inactive, idx_computed DO
+        SUSPEND;
+  END
+
+  -- An index of the database's own: its table (NULL for none, or the
+  -- system's), whether it is inactive, its expression as the database
+  -- holds its text, and its first column; read the same two ways.
+  DECLARE PROCEDURE index_of (idx_schema VARCHAR(63) CHARACTER SET UTF8, idx_name VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS (idx_relation VARCHAR(63) CHARACTER SET UTF8, idx_inactive SMALLINT,
+             idx_expression BLOB SUB_TYPE TEXT CHARACTER SET UTF8, idx_field VARCHAR(63) CHARACTER SET UTF8) AS
+  BEGIN
+    IF (idx_schema IS NULL) THEN
+      SELECT TRIM(TRAILING FROM i.RDB$RELATION_NAME), COALESCE(i.RDB$INDEX_INACTIVE, 0),
+             CAST(i.RDB$EXPRESSION_SOURCE AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8),
+             (SELECT TRIM(TRAILING FROM s.RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS s
+               WHERE s.RDB$INDEX_NAME = i.RDB$INDEX_NAME AND s.RDB$FIELD_POSITION = 0)
+        FROM RDB$INDICES i WHERE i.RDB$INDEX_NAME = :idx_name AND COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0
+        INTO idx_relation, idx_inactive, idx_expression, idx_field;
+    ELSE
+      EXECUTE STATEMENT (
+        'SELECT TRIM(TRAILING FROM i.RDB$RELATION_NAME), COALESCE(i.RDB$INDEX_INACTIVE, 0), ' ||
+        'CAST(i.RDB$EXPRESSION_SOURCE AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8), ' ||
+        '(SELECT TRIM(TRAILING FROM s.RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS s ' ||
+        'WHERE s.RDB$SCHEMA_NAME = i.RDB$SCHEMA_NAME AND s.RDB$INDEX_NAME = i.RDB$INDEX_NAME ' ||
+        'AND s.RDB$FIELD_POSITION = 0) ' ||
+        'FROM (SELECT CAST(CAST(:s AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) s, ' ||
+        'CAST(CAST(:n AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) n ' ||
+        'FROM RDB$DATABASE) k ' ||
+        'JOIN RDB$INDICES i ON i.RDB$SCHEMA_NAME = k.s AND i.RDB$INDEX_NAME = k.n ' ||
+        'WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0')
+        (s := CAST(idx_schema AS VARCHAR(252) CHARACTER SET OCTETS),
+         n := CAST(idx_name AS VARCHAR(252) CHARACTER SET OCTETS))
+        INTO idx_relation, idx_inactive, idx_expression, idx_field;
+  END
+
+  -- The legacy functions outside packages that an index's expression or
+  -- condition calls itself, with their modules.
+  DECLARE PROCEDURE legacy_calls (idx_schema VARCHAR(63) CHARACTER SET UTF8, idx_name VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS (fn_schema VARCHAR(63) CHARACTER SET UTF8, fn_name VARCHAR(63) CHARACTER SET UTF8,
+             fn_module VARCHAR(255) CHARACTER SET UTF8) AS
+  BEGIN
+    IF (idx_schema IS NULL) THEN
+      FOR SELECT NULL, TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), TRIM(f.RDB$MODULE_NAME)
+            FROM RDB$DEPENDENCIES d
+            JOIN RDB$FUNCTIONS f ON f.RDB$FUNCTION_NAME = d.RDB$DEPENDED_ON_NAME AND f.RDB$PACKAGE_NAME IS NULL
+            WHERE d.RDB$DEPENDENT_NAME = :idx_name AND d.RDB$DEPENDENT_TYPE IN (6, 37)
+              AND d.RDB$DEPENDED_ON_TYPE = 15 AND f.RDB$LEGACY_FLAG = 1
+            INTO fn_schema, fn_name, fn_module DO
+        SUSPEND;
+    ELSE
+      FOR EXECUTE STATEMENT (
+        'SELECT TRIM(TRAILING FROM f.RDB$SCHEMA_NAME), TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), TRIM(f.RDB$MODULE_NAME) ' ||
+        'FROM (SELECT CAST(CAST(:s AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) s, ' ||
+        'CAST(CAST(:n AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) n ' ||
+        'FROM RDB$DATABASE) k ' ||
+        'JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDENT_SCHEMA_NAME = k.s AND d.RDB$DEPENDENT_NAME = k.n ' ||
+        'JOIN RDB$FUNCTIONS f ON f.RDB$SCHEMA_NAME = d.RDB$DEPENDED_ON_SCHEMA_NAME ' ||
+        'AND f.RDB$FUNCTION_NAME = d.RDB$DEPENDED_ON_NAME AND f.RDB$PACKAGE_NAME IS NULL ' ||
+        'WHERE d.RDB$DEPENDENT_TYPE IN (6, 37) AND d.RDB$DEPENDED_ON_TYPE = 15 AND f.RDB$LEGACY_FLAG = 1')
+        (s := CAST(idx_schema AS VARCHAR(252) CHARACTER SET OCTETS),
+         n := CAST(idx_name AS VARCHAR(252) CHARACTER SET OCTETS))
+        INTO fn_schema, fn_name, fn_module DO
+        SUSPEND;
+  END
+
+  -- Whether a list of entries, each between zero bytes, holds one.
+  DECLARE FUNCTION listed (list BLOB SUB_TYPE BINARY, entry VARCHAR(1040) CHARACTER SET OCTETS)
     RETURNS BOOLEAN AS
   BEGIN
-    RETURN POSITION(x'00' || CAST(name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00' IN list) > 0;
+    RETURN POSITION(x'00' || entry || x'00' IN list) > 0;
   END
 
   -- A text with the blanks, tabs and line ends at its start taken away.
@@ -446,10 +711,10 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   -- A name as this connection can show it: itself, or where its character
   -- set cannot carry one of its characters, its UTF8 bytes in hex, so that
   -- a report row never fails on its way to the connection.
-  DECLARE FUNCTION shown (name VARCHAR(63) CHARACTER SET UTF8, charset VARCHAR(63) CHARACTER SET UTF8)
-    RETURNS VARCHAR(300) CHARACTER SET UTF8 AS
-    DECLARE bytes VARCHAR(252) CHARACTER SET OCTETS;
-    DECLARE digits VARCHAR(600) = '';
+  DECLARE FUNCTION shown (name VARCHAR(260) CHARACTER SET UTF8, charset VARCHAR(63) CHARACTER SET UTF8)
+    RETURNS VARCHAR(2100) CHARACTER SET UTF8 AS
+    DECLARE bytes VARCHAR(1040) CHARACTER SET OCTETS;
+    DECLARE digits VARCHAR(2080) = '';
     DECLARE byte_value SMALLINT;
     DECLARE i SMALLINT = 1;
     DECLARE fits SMALLINT;
@@ -457,14 +722,14 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
     IF (charset IN ('UTF8', 'UNICODE_FSS', 'NONE')) THEN
       RETURN name;
     BEGIN
-      EXECUTE STATEMENT ('SELECT 1 FROM RDB$DATABASE WHERE CAST(CAST(? AS VARCHAR(63) CHARACTER SET UTF8) ' ||
-                         'AS VARCHAR(63) CHARACTER SET ' || charset || ') IS NOT NULL') (name)
+      EXECUTE STATEMENT ('SELECT 1 FROM RDB$DATABASE WHERE CAST(CAST(? AS VARCHAR(260) CHARACTER SET UTF8) ' ||
+                         'AS VARCHAR(260) CHARACTER SET ' || charset || ') IS NOT NULL') (name)
         INTO fits;
       RETURN name;
       WHEN ANY DO
         fits = 0;
     END
-    bytes = CAST(name AS VARCHAR(252) CHARACTER SET OCTETS);
+    bytes = CAST(name AS VARCHAR(1040) CHARACTER SET OCTETS);
     WHILE (i <= OCTET_LENGTH(bytes)) DO
     BEGIN
       byte_value = ASCII_VAL(SUBSTRING(bytes FROM i FOR 1));
@@ -494,37 +759,91 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   -- function is never read, and nothing here plans a statement on a
   -- table.  Names are quoted here as quoted() quotes them: a sub-routine
   -- of 3.0 calls no other.
-  DECLARE PROCEDURE unloadable (relation VARCHAR(63) CHARACTER SET UTF8, dialect SMALLINT)
-    RETURNS (fn_name VARCHAR(63) CHARACTER SET UTF8, fn_module VARCHAR(255) CHARACTER SET UTF8,
-             failure VARCHAR(100) CHARACTER SET UTF8, routine VARCHAR(63) CHARACTER SET UTF8) AS
+  DECLARE PROCEDURE unloadable (relation_schema VARCHAR(63) CHARACTER SET UTF8, relation VARCHAR(63) CHARACTER SET UTF8,
+                                dialect SMALLINT)
+    RETURNS (fn_name VARCHAR(260) CHARACTER SET UTF8, fn_module VARCHAR(255) CHARACTER SET UTF8,
+             failure VARCHAR(100) CHARACTER SET UTF8, routine VARCHAR(260) CHARACTER SET UTF8) AS
     DECLARE fn_package VARCHAR(63) CHARACTER SET UTF8;
-    DECLARE fn_call VARCHAR(600) CHARACTER SET UTF8;
+    DECLARE fn_call VARCHAR(1000) CHARACTER SET UTF8;
     DECLARE arg_count SMALLINT;
+    DECLARE return_argument SMALLINT;
     DECLARE external_fn BOOLEAN;
+    -- What an object calls or reads, with, for an external function, its
+    -- module, its RETURNS PARAMETER (0 for none) and how many arguments it
+    -- takes: one statement, with the schemas' columns where the catalogue
+    -- holds them, each name given in bytes.  RDB$DEPENDENT_TYPE 6: an
+    -- expression index, 37: an index's condition, 3: a computed column (by
+    -- its domain), 1: a view; 5, 15 and 19: a procedure, a function, a
+    -- package's body.
+    DECLARE calls_select VARCHAR(2000);
+    DECLARE calls_function VARCHAR(1000);
+    DECLARE calls_text VARCHAR(8000);
     -- The objects still to follow, each as its kind (0: a table or view,
-    -- 5: a procedure, 15: a function, 19: a package's body), its name's
-    -- length in bytes, ':', its name, the length and ':' of the routine
-    -- it was reached through (empty for the table's own), that name, and
-    -- a zero byte; and every key queued so far, between zero bytes.
+    -- 5: a procedure, 15: a function, 19: a package's body), its schema's
+    -- length in bytes, ':', its schema (none before 6.0), its name's length
+    -- and ':', its name, the length and ':' of the routine it was reached
+    -- through (empty for the table's own), that routine as a report names
+    -- it, and a zero byte; and every key queued so far, between zero bytes.
     DECLARE todo BLOB SUB_TYPE BINARY;
     DECLARE seen BLOB SUB_TYPE BINARY;
-    DECLARE entry VARCHAR(600) CHARACTER SET OCTETS;
-    DECLARE item_key VARCHAR(600) CHARACTER SET OCTETS;
+    DECLARE entry VARCHAR(2000) CHARACTER SET OCTETS;
+    DECLARE item_key VARCHAR(1000) CHARACTER SET OCTETS;
     DECLARE colon INTEGER;
     DECLARE name_bytes INTEGER;
     DECLARE item_type SMALLINT;
+    DECLARE item_schema VARCHAR(63) CHARACTER SET UTF8;
     DECLARE item_name VARCHAR(63) CHARACTER SET UTF8;
-    DECLARE item_via VARCHAR(63) CHARACTER SET UTF8;
-    DECLARE source_name VARCHAR(63) CHARACTER SET UTF8;
-    DECLARE source_type SMALLINT;
+    DECLARE item_via VARCHAR(260) CHARACTER SET UTF8;
     DECLARE dep_type SMALLINT;
+    DECLARE dep_schema VARCHAR(63) CHARACTER SET UTF8;
     DECLARE dep_name VARCHAR(63) CHARACTER SET UTF8;
     DECLARE dep_package VARCHAR(63) CHARACTER SET UTF8;
     DECLARE next_type SMALLINT;
     DECLARE next_name VARCHAR(130) CHARACTER SET UTF8;
-    DECLARE next_via VARCHAR(63) CHARACTER SET UTF8;
+    DECLARE next_via VARCHAR(260) CHARACTER SET UTF8;
   BEGIN
-    item_key = _OCTETS '0:' || OCTET_LENGTH(CAST(relation AS VARCHAR(252) CHARACTER SET OCTETS)) || _OCTETS ':' ||
+    -- Each kind of object is looked up by its name, through the
+    -- catalogue's indexes, never by reading every dependency: a table's
+    -- active indexes and computed columns, and a view or routine itself.
+    calls_select =
+      'SELECT d.RDB$DEPENDED_ON_TYPE, ' ||
+      IIF(relation_schema IS NULL, 'NULL', 'TRIM(TRAILING FROM d.RDB$DEPENDED_ON_SCHEMA_NAME)') || ', ' ||
+      'TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME), TRIM(TRAILING FROM d.RDB$PACKAGE_NAME), ' ||
+      'f.RDB$FUNCTION_NAME IS NOT NULL AND f.RDB$FUNCTION_BLR IS NULL, TRIM(f.RDB$MODULE_NAME), ' ||
+      'COALESCE(f.RDB$RETURN_ARGUMENT, 0), ' ||
+      '(SELECT COUNT(*) FROM RDB$FUNCTION_ARGUMENTS a WHERE a.RDB$FUNCTION_NAME = f.RDB$FUNCTION_NAME ' ||
+      'AND a.RDB$PACKAGE_NAME IS NOT DISTINCT FROM f.RDB$PACKAGE_NAME AND a.RDB$ARGUMENT_POSITION > 0' ||
+      IIF(relation_schema IS NULL, '', ' AND a.RDB$SCHEMA_NAME = f.RDB$SCHEMA_NAME') || ') ' ||
+      'FROM (SELECT CAST(? AS SMALLINT) t, ' ||
+      'CAST(CAST(? AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) s, ' ||
+      'CAST(CAST(? AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) n ' ||
+      'FROM RDB$DATABASE) k ';
+    calls_function =
+      'LEFT JOIN RDB$FUNCTIONS f ON d.RDB$DEPENDED_ON_TYPE = 15 AND f.RDB$FUNCTION_NAME = d.RDB$DEPENDED_ON_NAME ' ||
+      'AND f.RDB$PACKAGE_NAME IS NOT DISTINCT FROM d.RDB$PACKAGE_NAME' ||
+      IIF(relation_schema IS NULL, '', ' AND f.RDB$SCHEMA_NAME = d.RDB$DEPENDED_ON_SCHEMA_NAME') ||
+      ' WHERE d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15, 18, 19)';
+    calls_text =
+      calls_select ||
+      'JOIN RDB$INDICES i ON k.t = 0 AND i.RDB$RELATION_NAME = k.n' ||
+      IIF(relation_schema IS NULL, '', ' AND i.RDB$SCHEMA_NAME = k.s') ||
+      ' AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0 ' ||
+      'JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDENT_NAME = i.RDB$INDEX_NAME AND d.RDB$DEPENDENT_TYPE IN (6, 37)' ||
+      IIF(relation_schema IS NULL, '', ' AND d.RDB$DEPENDENT_SCHEMA_NAME = i.RDB$SCHEMA_NAME') || ' ' ||
+      calls_function || ' UNION ALL ' ||
+      calls_select ||
+      'JOIN RDB$RELATION_FIELDS r ON k.t = 0 AND r.RDB$RELATION_NAME = k.n' ||
+      IIF(relation_schema IS NULL, '', ' AND r.RDB$SCHEMA_NAME = k.s') || ' ' ||
+      'JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDENT_NAME = r.RDB$FIELD_SOURCE AND d.RDB$DEPENDENT_TYPE = 3' ||
+      IIF(relation_schema IS NULL, '', ' AND d.RDB$DEPENDENT_SCHEMA_NAME = r.RDB$FIELD_SOURCE_SCHEMA_NAME') || ' ' ||
+      calls_function || ' UNION ALL ' ||
+      calls_select ||
+      'JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDENT_NAME = k.n AND d.RDB$DEPENDENT_TYPE = IIF(k.t = 0, 1, k.t)' ||
+      IIF(relation_schema IS NULL, '', ' AND d.RDB$DEPENDENT_SCHEMA_NAME = k.s') || ' ' ||
+      calls_function;
+    item_key = _OCTETS '0:' || OCTET_LENGTH(COALESCE(CAST(relation_schema AS VARCHAR(252) CHARACTER SET OCTETS), _OCTETS '')) ||
+               _OCTETS ':' || COALESCE(CAST(relation_schema AS VARCHAR(252) CHARACTER SET OCTETS), _OCTETS '') ||
+               OCTET_LENGTH(CAST(relation AS VARCHAR(252) CHARACTER SET OCTETS)) || _OCTETS ':' ||
                CAST(relation AS VARCHAR(252) CHARACTER SET OCTETS);
     todo = item_key || _OCTETS '0:' || x'00';
     seen = x'00' || item_key || x'00';
@@ -537,47 +856,30 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
       entry = SUBSTRING(entry FROM colon + 1);
       colon = POSITION(_OCTETS ':' IN entry);
       name_bytes = CAST(LEFT(entry, colon - 1) AS INTEGER);
+      item_schema = NULLIF(CAST(SUBSTRING(entry FROM colon + 1 FOR name_bytes) AS VARCHAR(252) CHARACTER SET UTF8), _UTF8 '');
+      entry = SUBSTRING(entry FROM colon + 1 + name_bytes);
+      colon = POSITION(_OCTETS ':' IN entry);
+      name_bytes = CAST(LEFT(entry, colon - 1) AS INTEGER);
       item_name = CAST(SUBSTRING(entry FROM colon + 1 FOR name_bytes) AS VARCHAR(252) CHARACTER SET UTF8);
       entry = SUBSTRING(entry FROM colon + 1 + name_bytes);
       colon = POSITION(_OCTETS ':' IN entry);
       name_bytes = CAST(LEFT(entry, colon - 1) AS INTEGER);
-      item_via = NULLIF(CAST(SUBSTRING(entry FROM colon + 1 FOR name_bytes) AS VARCHAR(252) CHARACTER SET UTF8), _UTF8 '');
-      -- What the object calls or reads.  RDB$DEPENDENT_TYPE 6: an
-      -- expression index, 37: an index's condition, 3: a computed column
-      -- (by its domain), 1: a view; 5, 15 and 19: a procedure, a function,
-      -- a package's body.  The dependencies of each are read by its name,
-      -- through the catalogue's index: a join would have the engine read
-      -- every dependency record instead.
-      FOR SELECT CAST(TRIM(TRAILING FROM i.RDB$INDEX_NAME) AS VARCHAR(63) CHARACTER SET UTF8), 6
-            FROM RDB$INDICES i
-            WHERE :item_type = 0 AND i.RDB$RELATION_NAME = :item_name AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0
-          UNION ALL
-          SELECT CAST(TRIM(TRAILING FROM r.RDB$FIELD_SOURCE) AS VARCHAR(63) CHARACTER SET UTF8), 3
-            FROM RDB$RELATION_FIELDS r
-            WHERE :item_type = 0 AND r.RDB$RELATION_NAME = :item_name
-          UNION ALL
-          SELECT :item_name, IIF(:item_type = 0, 1, :item_type) FROM RDB$DATABASE
-          INTO source_name, source_type DO
-        FOR SELECT d.RDB$DEPENDED_ON_TYPE, TRIM(TRAILING FROM d.RDB$DEPENDED_ON_NAME),
-                   TRIM(TRAILING FROM d.RDB$PACKAGE_NAME)
-              FROM RDB$DEPENDENCIES d
-              WHERE d.RDB$DEPENDENT_NAME = :source_name
-                AND (d.RDB$DEPENDENT_TYPE = :source_type OR (:source_type = 6 AND d.RDB$DEPENDENT_TYPE = 37))
-                AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15, 18, 19)
-            INTO dep_type, dep_name, dep_package DO
+      item_via = NULLIF(CAST(SUBSTRING(entry FROM colon + 1 FOR name_bytes) AS VARCHAR(1040) CHARACTER SET UTF8), _UTF8 '');
+      FOR EXECUTE STATEMENT (calls_text)
+            (item_type, CAST(item_schema AS VARCHAR(252) CHARACTER SET OCTETS),
+             CAST(item_name AS VARCHAR(252) CHARACTER SET OCTETS),
+             item_type, CAST(item_schema AS VARCHAR(252) CHARACTER SET OCTETS),
+             CAST(item_name AS VARCHAR(252) CHARACTER SET OCTETS),
+             item_type, CAST(item_schema AS VARCHAR(252) CHARACTER SET OCTETS),
+             CAST(item_name AS VARCHAR(252) CHARACTER SET OCTETS))
+            INTO dep_type, dep_schema, dep_name, dep_package, external_fn, fn_module, return_argument, arg_count DO
       BEGIN
-        external_fn = FALSE;
-        IF (dep_type = 15) THEN
-          external_fn = EXISTS (SELECT 1 FROM RDB$FUNCTIONS f
-                                 WHERE f.RDB$FUNCTION_NAME = :dep_name
-                                   AND f.RDB$PACKAGE_NAME IS NOT DISTINCT FROM :dep_package
-                                   AND f.RDB$FUNCTION_BLR IS NULL);
-        next_via = COALESCE(item_via, IIF(item_type = 0, NULL, item_name));
+        -- A routine as the report names it: with its schema where it has one.
+        next_via = COALESCE(item_via, IIF(item_type = 0, NULL, IIF(item_schema IS NULL, item_name,
+                   _UTF8 '"' || REPLACE(item_schema, _UTF8 '"', _UTF8 '""') || _UTF8 '"."' ||
+                   REPLACE(item_name, _UTF8 '"', _UTF8 '""') || _UTF8 '"')));
         IF (external_fn) THEN
         BEGIN
-          SELECT TRIM(f.RDB$MODULE_NAME), COALESCE(f.RDB$RETURN_ARGUMENT, 0) FROM RDB$FUNCTIONS f
-            WHERE f.RDB$FUNCTION_NAME = :dep_name AND f.RDB$PACKAGE_NAME IS NOT DISTINCT FROM :dep_package
-            INTO fn_module, arg_count;
           fn_name = dep_name;
           fn_package = dep_package;
           next_type = -15;
@@ -595,6 +897,8 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
           next_name = dep_name;
         END
         item_key = _OCTETS '' || next_type || _OCTETS ':' ||
+                   OCTET_LENGTH(COALESCE(CAST(dep_schema AS VARCHAR(252) CHARACTER SET OCTETS), _OCTETS '')) ||
+                   _OCTETS ':' || COALESCE(CAST(dep_schema AS VARCHAR(252) CHARACTER SET OCTETS), _OCTETS '') ||
                    OCTET_LENGTH(CAST(next_name AS VARCHAR(520) CHARACTER SET OCTETS)) || _OCTETS ':' ||
                    CAST(next_name AS VARCHAR(520) CHARACTER SET OCTETS);
         IF (POSITION(x'00' || item_key || x'00' IN seen) = 0) THEN
@@ -602,21 +906,21 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
           seen = seen || item_key || x'00';
           IF (NOT external_fn) THEN
             todo = todo || item_key ||
-                   OCTET_LENGTH(CAST(COALESCE(next_via, _UTF8 '') AS VARCHAR(252) CHARACTER SET OCTETS)) ||
-                   _OCTETS ':' || CAST(COALESCE(next_via, _UTF8 '') AS VARCHAR(252) CHARACTER SET OCTETS) || x'00';
+                   OCTET_LENGTH(CAST(COALESCE(next_via, _UTF8 '') AS VARCHAR(1040) CHARACTER SET OCTETS)) ||
+                   _OCTETS ':' || CAST(COALESCE(next_via, _UTF8 '') AS VARCHAR(1040) CHARACTER SET OCTETS) || x'00';
           ELSE
           BEGIN
             -- A call with NULL for each argument; a legacy RETURNS
-            -- PARAMETER argument is not passed.
-            SELECT COUNT(*) - SIGN(:arg_count) FROM RDB$FUNCTION_ARGUMENTS
-              WHERE RDB$FUNCTION_NAME = :fn_name AND RDB$PACKAGE_NAME IS NOT DISTINCT FROM :fn_package
-                AND RDB$ARGUMENT_POSITION > 0
-              INTO arg_count;
+            -- PARAMETER argument is not passed.  Its name is written with
+            -- its schema where it has one, and its package.
+            arg_count = arg_count - SIGN(return_argument);
             IF (dialect <> 1) THEN
-              fn_call = IIF(fn_package IS NULL, _UTF8 '', _UTF8 '"' || REPLACE(fn_package, '"', '""') || _UTF8 '".') ||
+              fn_call = IIF(dep_schema IS NULL, _UTF8 '', _UTF8 '"' || REPLACE(dep_schema, '"', '""') || _UTF8 '".') ||
+                        IIF(fn_package IS NULL, _UTF8 '', _UTF8 '"' || REPLACE(fn_package, '"', '""') || _UTF8 '".') ||
                         _UTF8 '"' || REPLACE(fn_name, '"', '""') || _UTF8 '"(';
-            ELSE IF (fn_package IS NULL AND fn_name SIMILAR TO '[A-Z][A-Z0-9_$]*') THEN
-              fn_call = fn_name || _UTF8 '(';
+            ELSE IF (fn_package IS NULL AND fn_name SIMILAR TO '[A-Z][A-Z0-9_$]*' AND
+                     (dep_schema IS NULL OR dep_schema SIMILAR TO '[A-Z][A-Z0-9_$]*')) THEN
+              fn_call = COALESCE(dep_schema || _UTF8 '.', _UTF8 '') || fn_name || _UTF8 '(';
             ELSE
               fn_call = NULL;
             WHILE (arg_count > 0) DO
@@ -636,6 +940,9 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
             IF (failure IS NOT NULL) THEN
             BEGIN
               routine = next_via;
+              IF (dep_schema IS NOT NULL) THEN
+                fn_name = _UTF8 '"' || REPLACE(dep_schema, _UTF8 '"', _UTF8 '""') || _UTF8 '"."' ||
+                          REPLACE(fn_name, _UTF8 '"', _UTF8 '""') || _UTF8 '"';
               EXIT;
             END
           END
@@ -676,7 +983,7 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
 
   -- A report line in rows of at most 78 characters, broken at a blank
   -- where there is one; rows after the first begin with two blanks.
-  DECLARE PROCEDURE folded (line VARCHAR(4000) CHARACTER SET UTF8)
+  DECLARE PROCEDURE folded (line VARCHAR(8000) CHARACTER SET UTF8)
     RETURNS (part VARCHAR(78) CHARACTER SET UTF8) AS
     DECLARE width SMALLINT = 78;
     DECLARE cut SMALLINT;
@@ -711,6 +1018,20 @@ BEGIN
     JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = a.MON$CHARACTER_SET_ID
     WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION INTO connection_charset;
 
+  -- Where the catalogue holds schemas, the connection's search path, to be
+  -- put back after each index read in its own: its schemas as this
+  -- database's dialect writes them (NULL where one cannot be written).
+  has_schemas = EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                         WHERE RDB$RELATION_NAME = 'RDB$INDICES' AND RDB$FIELD_NAME = 'RDB$SCHEMA_NAME');
+  IF (has_schemas) THEN
+  BEGIN
+    caller_path = _UTF8 '';
+    FOR EXECUTE STATEMENT 'SELECT TRIM(TRAILING FROM NAME) FROM SYSTEM.RDB$SQL.PARSE_UNQUALIFIED_NAMES(' ||
+                          'RDB$GET_CONTEXT(''SYSTEM'', ''SEARCH_PATH''))'
+        INTO found_name DO
+      caller_path = caller_path || IIF(caller_path = _UTF8 '', _UTF8 '', _UTF8 ', ') || quoted(found_name, db_dialect);
+  END
+
   -- 4.0 and later tell whether legacy functions are off; 3.0 does not.
   fn_legacy = 0;
   IF (EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RDB$CONFIG')) THEN
@@ -724,15 +1045,11 @@ BEGIN
   -- onto the UDR module: it starts from those as well.
   SELECT LIST(IIF(r.pass = 1, r.entry, NULL), _OCTETS ''), LIST(IIF(r.pass = 2, r.entry, NULL), _OCTETS ''),
          LIST(IIF(r.pass = 3, r.entry, NULL), _OCTETS '')
-    FROM (SELECT walk_entry(object_number(:FUNCTION_OBJECT, f.name, NULL), object_key(:FUNCTION_OBJECT, f.name, NULL))
-                   AS entry,
-                 root_pass(f.legacy, f.engine, module_file(f.module), f.entry_point, :rehearsal) AS pass
-            FROM (SELECT TRIM(TRAILING FROM RDB$FUNCTION_NAME) AS name, TRIM(RDB$MODULE_NAME) AS module,
-                         TRIM(RDB$ENTRYPOINT) AS entry_point, RDB$LEGACY_FLAG AS legacy, RDB$ENGINE_NAME AS engine
-                    FROM RDB$FUNCTIONS
-                    WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL
-                      AND (RDB$LEGACY_FLAG = 1 OR RDB$ENGINE_NAME = 'UDR'
-                           OR RDB$ENGINE_NAME IS NULL AND RDB$FUNCTION_SOURCE STARTING WITH '-- morvane PSQL edition: ')) f) r
+    FROM (SELECT walk_entry(object_number(:FUNCTION_OBJECT, f.fn_schema, f.fn_name, NULL),
+                            object_key(:FUNCTION_OBJECT, f.fn_schema, f.fn_name, NULL)) AS entry,
+                 root_pass(f.fn_legacy, f.fn_engine, module_file(f.fn_module), f.fn_entry, :rehearsal) AS pass
+            FROM declarations(:has_schemas, '-- morvane PSQL edition: ') f
+            WHERE f.fn_legacy = 1 OR f.fn_engine = 'UDR' OR f.fn_source IS NOT NULL) r
     INTO roots_switched, roots_legacy, roots_other;
 
   -- Everything each set of functions reaches, one step further each time
@@ -772,16 +1089,19 @@ BEGIN
              LIST(IIF(n.object_number IS NULL AND n.object_type NOT IN (:TRIGGER_OBJECT, :EXPRESSION_INDEX, :INDEX_CONDITION),
                       n.object_key || x'00', NULL), _OCTETS ''),
              LIST(IIF(n.object_type IN (:EXPRESSION_INDEX, :INDEX_CONDITION),
-                      CAST(n.name AS VARCHAR(252) CHARACTER SET OCTETS) || x'00', NULL), _OCTETS ''),
+                      index_entry(n.schema, n.name) || x'00', NULL), _OCTETS ''),
              LIST(IIF(:pass = 3 AND n.object_type = :TABLE_OBJECT AND n.field IS NOT NULL,
-                      CAST(n.name || _UTF8 '.' || n.field AS VARCHAR(600) CHARACTER SET OCTETS) || x'00', NULL), _OCTETS '')
-        FROM (SELECT MAX(c.object_type) AS object_type, MAX(c.name) AS name, MAX(c.field) AS field,
-                     MAX(c.object_number) AS object_number, c.object_key
-                FROM (SELECT d.object_type, d.name, d.field, object_key(d.object_type, d.name, d.field) AS object_key,
-                             object_number(d.object_type, d.name, d.field) AS object_number, 1 AS fresh
+                      CAST(named(n.schema, n.name) || _UTF8 '.' || n.field AS VARCHAR(1300) CHARACTER SET OCTETS) || x'00',
+                      NULL), _OCTETS '')
+        FROM (SELECT MAX(c.object_type) AS object_type, MAX(c.schema) AS schema, MAX(c.name) AS name,
+                     MAX(c.field) AS field, MAX(c.object_number) AS object_number, c.object_key
+                FROM (SELECT d.object_type, d.schema, d.name, d.field,
+                             object_key(d.object_type, d.schema, d.name, d.field) AS object_key,
+                             object_number(d.object_type, d.schema, d.name, d.field) AS object_number, 1 AS fresh
                         FROM dependents(:level) d
                       UNION ALL
                       SELECT CAST(NULL AS SMALLINT), CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8),
+                             CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8),
                              CAST(NULL AS VARCHAR(63) CHARACTER SET UTF8), v.object_key, CAST(NULL AS INTEGER), 0
                         FROM keys_of(:seen_others) v) c
                 GROUP BY c.object_key
@@ -811,23 +1131,25 @@ BEGIN
   -- keys (and after a restore no recorded dependencies either), and
   -- building it later uses the UDR module.  Each reached index is looked
   -- up by its name, and one reached from both sets of functions is one.
-  FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME), COALESCE(i.RDB$INDEX_INACTIVE, 0), r.legacy
-        FROM (SELECT u.name, MAX(u.legacy) AS legacy
-                FROM (SELECT CAST(k.object_key AS VARCHAR(63) CHARACTER SET UTF8) AS name, 0 AS legacy
+  FOR SELECT r.idx_schema, r.idx_name, r.legacy
+        FROM (SELECT u.idx_schema, u.idx_name, MAX(u.legacy) AS legacy
+                FROM (SELECT entry_schema(k.object_key) AS idx_schema, entry_name(k.object_key) AS idx_name, 0 AS legacy
                         FROM keys_of(:reached_switched) k
                       UNION ALL
-                      SELECT CAST(k.object_key AS VARCHAR(63) CHARACTER SET UTF8), 1 FROM keys_of(:reached_legacy) k
+                      SELECT entry_schema(k.object_key), entry_name(k.object_key), 1 FROM keys_of(:reached_legacy) k
                       UNION ALL
-                      SELECT CAST(TRIM(TRAILING FROM RDB$INDEX_NAME) AS VARCHAR(63) CHARACTER SET UTF8), 0
-                        FROM RDB$INDICES
-                        WHERE COALESCE(RDB$INDEX_INACTIVE, 0) <> 0 AND RDB$EXPRESSION_BLR IS NOT NULL) u
-                GROUP BY u.name) r
-        JOIN RDB$INDICES i ON i.RDB$INDEX_NAME = r.name
-        WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0
-        ORDER BY i.RDB$INDEX_NAME
-        INTO idx_name, idx_inactive, idx_legacy DO
+                      SELECT i.idx_schema, i.idx_name, 0 FROM indices(:has_schemas, NULL, NULL) i
+                        WHERE i.idx_inactive <> 0 AND i.idx_computed) u
+                GROUP BY u.idx_schema, u.idx_name) r
+        ORDER BY CAST(r.idx_schema AS VARCHAR(252) CHARACTER SET OCTETS), CAST(r.idx_name AS VARCHAR(252) CHARACTER SET OCTETS)
+        INTO idx_schema, idx_name, idx_legacy DO
   BEGIN
-    idx_shown = shown(idx_name, connection_charset);
+    EXECUTE PROCEDURE index_of(idx_schema, idx_name)
+      RETURNING_VALUES idx_relation, idx_inactive, idx_expression, idx_field;
+    IF (idx_relation IS NULL) THEN
+      CONTINUE;
+    idx_label = named(idx_schema, idx_name);
+    idx_shown = shown(idx_label, connection_charset);
     IF (idx_inactive <> 0) THEN
     BEGIN
       report = _UTF8 'inactive index left inactive: ' || idx_shown || _UTF8 ' (activate_indexes.sql builds it)';
@@ -866,28 +1188,37 @@ BEGIN
   -- set, which may not carry it.
   partial_indexes = EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
                              WHERE RDB$RELATION_NAME = 'RDB$INDICES' AND RDB$FIELD_NAME = 'RDB$CONDITION_SOURCE');
-  FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME), TRIM(TRAILING FROM i.RDB$RELATION_NAME),
-             CAST(i.RDB$EXPRESSION_SOURCE AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8),
-             (SELECT TRIM(TRAILING FROM s.RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS s
-               WHERE s.RDB$INDEX_NAME = i.RDB$INDEX_NAME AND s.RDB$FIELD_POSITION = 0)
-        FROM (SELECT u.name
-                FROM (SELECT CAST(k.object_key AS VARCHAR(63) CHARACTER SET UTF8) AS name, 0 AS legacy
+  FOR SELECT r.idx_schema, r.idx_name
+        FROM (SELECT u.idx_schema, u.idx_name
+                FROM (SELECT entry_schema(k.object_key) AS idx_schema, entry_name(k.object_key) AS idx_name, 0 AS legacy
                         FROM keys_of(:reached_switched) k
                       UNION ALL
-                      SELECT CAST(k.object_key AS VARCHAR(63) CHARACTER SET UTF8), 1 FROM keys_of(:reached_legacy) k) u
-                GROUP BY u.name
+                      SELECT entry_schema(k.object_key), entry_name(k.object_key), 1 FROM keys_of(:reached_legacy) k) u
+                GROUP BY u.idx_schema, u.idx_name
                 HAVING MAX(u.legacy) = 0) r
-        JOIN RDB$INDICES i ON i.RDB$INDEX_NAME = r.name
-        WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0
-        ORDER BY i.RDB$INDEX_NAME
-        INTO idx_name, idx_relation, idx_expression, idx_field DO
+        ORDER BY CAST(r.idx_schema AS VARCHAR(252) CHARACTER SET OCTETS), CAST(r.idx_name AS VARCHAR(252) CHARACTER SET OCTETS)
+        INTO idx_schema, idx_name DO
   BEGIN
-    idx_shown = shown(idx_name, connection_charset);
-    relation_shown = shown(idx_relation, connection_charset);
+    EXECUTE PROCEDURE index_of(idx_schema, idx_name)
+      RETURNING_VALUES idx_relation, idx_inactive, idx_expression, idx_field;
+    IF (idx_relation IS NULL OR idx_inactive <> 0) THEN
+      CONTINUE;
+    idx_label = named(idx_schema, idx_name);
+    -- Named with its schema where there is one ("S"."I"); a statement
+    -- cannot name it where a part cannot be written (NULL).
+    idx_shown = shown(idx_label, connection_charset);
+    relation_shown = shown(named(idx_schema, idx_relation), connection_charset);
     relation_text = quoted(idx_relation, db_dialect);
     index_text = quoted(idx_name, db_dialect);
-    remake = _UTF8 'at a quiet time, ALTER INDEX ' || COALESCE(IIF(idx_shown = idx_name, index_text, NULL), idx_shown) ||
-             _UTF8 ' INACTIVE; ALTER INDEX ' || COALESCE(IIF(idx_shown = idx_name, index_text, NULL), idx_shown) || _UTF8 ' ACTIVE; makes it anew';
+    index_path = NULL;
+    IF (idx_schema IS NOT NULL) THEN
+    BEGIN
+      relation_text = quoted(idx_schema, db_dialect) || _UTF8 '.' || relation_text;
+      index_text = quoted(idx_schema, db_dialect) || _UTF8 '.' || index_text;
+      index_path = quoted(idx_schema, db_dialect);
+    END
+    remake = _UTF8 'at a quiet time, ALTER INDEX ' || COALESCE(IIF(idx_shown = idx_label, index_text, NULL), idx_shown) ||
+             _UTF8 ' INACTIVE; ALTER INDEX ' || COALESCE(IIF(idx_shown = idx_label, index_text, NULL), idx_shown) || _UTF8 ' ACTIVE; makes it anew';
     -- An old server stored the text with its COMPUTED BY.
     idx_expression = unindented(idx_expression);
     IF (UPPER(SUBSTRING(idx_expression FROM 1 FOR 8)) = 'COMPUTED') THEN
@@ -899,8 +1230,11 @@ BEGIN
     IF (partial_indexes) THEN
       EXECUTE STATEMENT ('SELECT CAST(RDB$CONDITION_SOURCE AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8) ' ||
                          'FROM RDB$INDICES WHERE RDB$INDEX_NAME = ' ||
-                         'CAST(CAST(? AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8)')
-        (CAST(idx_name AS VARCHAR(252) CHARACTER SET OCTETS))
+                         'CAST(CAST(? AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8) AND ' ||
+                         IIF(has_schemas, 'RDB$SCHEMA_NAME = ', '') ||
+                         'CAST(CAST(? AS VARCHAR(252) CHARACTER SET OCTETS) AS VARCHAR(63) CHARACTER SET UTF8)' ||
+                         IIF(has_schemas, '', ' IS NULL'))
+        (CAST(idx_name AS VARCHAR(252) CHARACTER SET OCTETS), CAST(idx_schema AS VARCHAR(252) CHARACTER SET OCTETS))
         INTO idx_condition;
     idx_condition = unindented(idx_condition);
     IF (UPPER(SUBSTRING(idx_condition FROM 1 FOR 5)) = 'WHERE' AND
@@ -916,44 +1250,48 @@ BEGIN
     -- compiles every expression index of a table a query reads, and one
     -- that needs a legacy function the server does not load stops them all.
     blocking = '';
-    FOR SELECT TRIM(TRAILING FROM i.RDB$INDEX_NAME) FROM RDB$INDICES i
-          WHERE i.RDB$RELATION_NAME = :idx_relation AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0
-            AND (listed(:reached_other, TRIM(TRAILING FROM i.RDB$INDEX_NAME))
-                 OR listed(:reached_legacy, TRIM(TRAILING FROM i.RDB$INDEX_NAME)))
-          ORDER BY i.RDB$INDEX_NAME
-          INTO found_name DO
+    FOR SELECT i.idx_schema, i.idx_name FROM indices(:has_schemas, :idx_schema, :idx_relation) i
+          WHERE i.idx_schema IS NOT DISTINCT FROM :idx_schema AND i.idx_relation = :idx_relation
+            AND i.idx_inactive = 0
+            AND (listed(:reached_other, index_entry(i.idx_schema, i.idx_name))
+                 OR listed(:reached_legacy, index_entry(i.idx_schema, i.idx_name)))
+          INTO found_schema, found_name DO
     BEGIN
       IF (blocking <> '') THEN
         blocking = blocking || _UTF8 '; ';
-      blocking = blocking || _UTF8 'index ' || shown(found_name, connection_charset);
+      blocking = blocking || _UTF8 'index ' || shown(named(found_schema, found_name), connection_charset);
       fn_name = NULL;
-      FOR SELECT TRIM(TRAILING FROM f.RDB$FUNCTION_NAME), TRIM(f.RDB$MODULE_NAME)
-            FROM RDB$DEPENDENCIES d
-            JOIN RDB$FUNCTIONS f ON f.RDB$FUNCTION_NAME = d.RDB$DEPENDED_ON_NAME AND f.RDB$PACKAGE_NAME IS NULL
-            WHERE d.RDB$DEPENDENT_NAME = :found_name AND d.RDB$DEPENDENT_TYPE IN (6, 37)
-              AND d.RDB$DEPENDED_ON_TYPE = 15 AND f.RDB$LEGACY_FLAG = 1
-            INTO fn_name, fn_module DO
-        blocking = blocking || _UTF8 ' calls ' || shown(fn_name, connection_charset) ||
+      FOR SELECT fn_schema, fn_name, fn_module FROM legacy_calls(:found_schema, :found_name)
+            INTO fn_schema, fn_name, fn_module DO
+        blocking = blocking || _UTF8 ' calls ' || shown(named(fn_schema, fn_name), connection_charset) ||
                    _UTF8 ' (module ' || module_file(fn_module) || _UTF8 ')';
       IF (fn_name IS NULL) THEN
         blocking = blocking || _UTF8 ' reaches a legacy function through other objects';
     END
     FOR SELECT k.object_key FROM keys_of(:reached_other) k
-          WHERE k.object_key STARTING WITH CAST(:idx_relation || _UTF8 '.' AS VARCHAR(300) CHARACTER SET OCTETS)
+          WHERE k.object_key STARTING WITH CAST(named(:idx_schema, :idx_relation) || _UTF8 '.'
+                                                AS VARCHAR(1100) CHARACTER SET OCTETS)
           INTO found_key DO
     BEGIN
       IF (blocking <> '') THEN
         blocking = blocking || _UTF8 '; ';
       blocking = blocking || _UTF8 'computed column ' ||
-                 CAST(found_key AS VARCHAR(600) CHARACTER SET UTF8) || _UTF8 ' reaches a legacy function';
+                 CAST(found_key AS VARCHAR(1500) CHARACTER SET UTF8) || _UTF8 ' reaches a legacy function';
     END
     rows_read = NULL;
     failure = NULL;
     unloaded = NULL;
     IF (relation_text IS NOT NULL AND index_text IS NOT NULL) THEN
     BEGIN
-      EXECUTE PROCEDURE unloadable(idx_relation, db_dialect)
-        RETURNING_VALUES unloaded, unloaded_module, unloaded_failure, unloaded_routine;
+      -- A table whose every function loads is probed once: the check
+      -- changes nothing on the way.
+      IF (NOT listed(loading, CAST(named(idx_schema, idx_relation) AS VARCHAR(1040) CHARACTER SET OCTETS))) THEN
+      BEGIN
+        EXECUTE PROCEDURE unloadable(idx_schema, idx_relation, db_dialect)
+          RETURNING_VALUES unloaded, unloaded_module, unloaded_failure, unloaded_routine;
+        IF (unloaded IS NULL) THEN
+          loading = loading || CAST(named(idx_schema, idx_relation) AS VARCHAR(1040) CHARACTER SET OCTETS) || x'00';
+      END
       IF (unloaded_module IS NULL) THEN
         unloaded_module = '';
       ELSE
@@ -964,8 +1302,14 @@ BEGIN
         unloaded_via = _UTF8 ' through the PSQL routine ' || shown(unloaded_routine, connection_charset);
     END
     IF (relation_text IS NULL OR index_text IS NULL) THEN
-      report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its or its table''s name needs quotes, ' ||
-               _UTF8 'which a dialect 1 database cannot read; nothing was read; ' || remake;
+      report = _UTF8 'index not checked: ' || idx_shown ||
+               IIF(idx_schema IS NULL, _UTF8 ': its or its table''s name', _UTF8 ': its, its table''s or its schema''s name') ||
+               _UTF8 ' needs quotes, which a dialect 1 database cannot read; nothing was read; ' || remake;
+    ELSE IF (index_path IS NOT NULL AND caller_path IS NULL) THEN
+      report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': its expression is read in its own schema''s ' ||
+               _UTF8 'search path, and this connection''s search path names a schema that needs quotes, which a ' ||
+               _UTF8 'dialect 1 database cannot read, so it could not be put back after; nothing was read; ' ||
+               _UTF8 'run check_indexes.sql again from a connection whose search path is PUBLIC, or ' || remake;
     ELSE IF (key_text IS NULL OR key_text = '') THEN
       report = _UTF8 'index not checked: ' || idx_shown ||
                _UTF8 ': the database holds no text of its expression; nothing was read; ' || remake;
@@ -991,6 +1335,12 @@ BEGIN
       -- First the expression with each string CAST's character set
       -- written out, then as it is stored (which the engine takes from a
       -- connection in the character set DDL used then).
+      -- Read in its own schema's search path, where a name its text does
+      -- not qualify stands for what it stood for when the index was made;
+      -- the connection's own search path is put back on every way out.
+      IF (index_path IS NOT NULL) THEN
+        EXECUTE STATEMENT _UTF8 'SET SEARCH_PATH TO ' || index_path;
+      BEGIN
       form = 1;
       refused = TRUE;
       WHILE (refused AND form <= 2) DO
@@ -1018,6 +1368,15 @@ BEGIN
         END
         form = form + 1;
       END
+        WHEN ANY DO
+        BEGIN
+          IF (index_path IS NOT NULL) THEN
+            EXECUTE STATEMENT _UTF8 'SET SEARCH_PATH TO ' || caller_path;
+          EXCEPTION;
+        END
+      END
+      IF (index_path IS NOT NULL) THEN
+        EXECUTE STATEMENT _UTF8 'SET SEARCH_PATH TO ' || caller_path;
       IF (rows_read IS NOT NULL) THEN
       BEGIN
         IF (rows_missed = 0) THEN
@@ -1060,7 +1419,9 @@ BEGIN
         ELSE
           report = _UTF8 'index not checked: ' || idx_shown || _UTF8 ': the statement that reads it failed (' ||
                    failure || _UTF8 '), though its table can be read: a row whose value the expression cannot ' ||
-                   _UTF8 'give fails it, and SELECT ' || LEFT(key_text, 200) || _UTF8 ' FROM ' || relation_text ||
+                   _UTF8 'give fails it, and ' ||
+                   IIF(index_path IS NULL, _UTF8 '', _UTF8 'SET SEARCH_PATH TO ' || index_path || _UTF8 '; ') ||
+                   _UTF8 'SELECT ' || LEFT(key_text, 200) || _UTF8 ' FROM ' || relation_text ||
                    _UTF8 ' shows the row and the error; its keys are not verified; ' || remake;
       END
     END

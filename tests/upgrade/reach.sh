@@ -155,7 +155,8 @@ isql-fb -q -b -user SYSDBA -i "$scratch/more.sql" "$scratch/reach.fdb" >"$scratc
 engine_root ""
 (cd "$sql" && isql-fb -q -user SYSDBA -i rehearse_switch_to_udr.sql "$scratch/reach.fdb") >"$scratch/rehearsal.log" 2>&1 ||
   { cat "$scratch/rehearsal.log"; exit 1; }
-sed -n 's/^would check index: \([A-Z0-9_]*\) *$/\1/p' "$scratch/rehearsal.log" >"$scratch/named"
+# An engine with schemas names each index with its own ("PUBLIC"."DATA_CHAIN").
+sed -n 's/^would check index: \("PUBLIC"[.]"\([A-Z0-9_]*\)"\|\([A-Z0-9_]*\)\) *$/\2\3/p' "$scratch/rehearsal.log" >"$scratch/named"
 {
   echo DATA_CHAIN
   echo DATA_COMPUTED_TWICE

@@ -23,11 +23,21 @@
 #    UDR module and once onto the PSQL edition.  gbak -c without -i is
 #    not run: it builds the expression indexes through legacy functions,
 #    which kills this engine.
-# check_indexes.sql, which the switch ends with, does not know schemas yet:
-# what it prints here (its lines that name no schema, and its failure on
-# the same-named indexes of two schemas) is recorded as it is, for the
-# change that teaches it schemas to update.  Skipped (77) on an engine
-# without schemas.
+#  - check_indexes.sql, which the switch ends with, over functions on the
+#    UDR module: same-named tables and indexes in PUBLIC and APP, each
+#    checked on its own rows; an index of APP over an unqualified F, which
+#    is APP's (PUBLIC's F answers otherwise), and one over a function of
+#    another schema; a mixed-case, quoted schema; all read from a
+#    connection whose search path is another, which is the same after;
+#  - a table of APP that another index, over another module's legacy
+#    function, keeps from being read: named, not read;
+#  - an index of APP whose keys the UDR module does not give (its function
+#    altered under it), beside a same-named one of PUBLIC that agrees:
+#    APP's is caught, and the command the report gives makes it anew;
+#  - in each restored database, after the switch and activate_indexes.sql,
+#    a same-named table and index in the added schema over a function of
+#    PUBLIC: every index agrees.
+# Skipped (77) on an engine without schemas.
 set -euo pipefail
 unset CDPATH
 build=$(cd "$1" && pwd)
@@ -66,7 +76,8 @@ report() {  # report SCRIPT DATABASE [TITLE]
   local status=0
   echo "== ${3:-$1}"
   (cd "$sql" && timeout 120 isql -i "$1" "$2" >"$scratch/report.log" 2>&1) || status=$?
-  sed 's/ *$//; /^$/d; /^After line [0-9]* in file/d; /^-At block line/d' "$scratch/report.log"
+  sed 's/ *$//; /^$/d; /^After line [0-9]* in file/d; /^-At block line/d; /^-At sub procedure "STOP"/d; /^At block line/d' \
+    "$scratch/report.log"
   echo "isql exit status: $([ $status = 0 ] && echo 0 || echo "not 0")"
 }
 # Rows of a query, one a line, blanks at the ends dropped.
@@ -85,6 +96,16 @@ create() {  # create NAME: SQL on stdin; the database's path in $database
   legacy_off
 }
 nn='DOUBLE PRECISION, CSTRING(10), DOUBLE PRECISION, DOUBLE PRECISION, DOUBLE PRECISION RETURNS DOUBLE PRECISION BY VALUE'
+udr_nn() {  # udr_nn NAME: IF_NN on the UDR module, as the switch leaves it
+  echo "CREATE FUNCTION $1 (LEFT_VALUE DOUBLE PRECISION, OP VARCHAR(10), RIGHT_VALUE DOUBLE PRECISION,
+  THEN_VALUE DOUBLE PRECISION, ELSE_VALUE DOUBLE PRECISION) RETURNS DOUBLE PRECISION
+  EXTERNAL NAME 'morvane_udr!IF_NN!legacy:VVVVV' ENGINE UDR;"
+}
+udr_ss() {  # udr_ss NAME NULLS: IF_SS on the UDR module
+  echo "FUNCTION $1 (LEFT_VALUE VARCHAR(30), OP VARCHAR(10), RIGHT_VALUE VARCHAR(30),
+  THEN_VALUE VARCHAR(30), ELSE_VALUE VARCHAR(30)) RETURNS VARCHAR(30)
+  EXTERNAL NAME 'morvane_udr!IF_SS!legacy:$2' ENGINE UDR;"
+}
 ss='CSTRING(20), CSTRING(10), CSTRING(20), CSTRING(20), CSTRING(20) RETURNS CSTRING(20)'
 
 status=0
@@ -166,6 +187,77 @@ SQL
   report activate_indexes.sql "$database"
   rows "$database" "SELECT TRIM(RDB\$SCHEMA_NAME) || '.' || TRIM(RDB\$INDEX_NAME) || ' inactive ' || COALESCE(RDB\$INDEX_INACTIVE, 0)
     FROM RDB\$INDICES WHERE RDB\$INDEX_NAME = 'I' ORDER BY 1;"
+
+  # The check, over functions on the UDR module in four schemas.
+  create check_agrees <<SQL
+CREATE SCHEMA app;
+CREATE SCHEMA lib;
+CREATE SCHEMA "Mixed ""q";
+$(udr_nn if_nn)
+$(udr_nn app.if_nn)
+$(udr_nn lib.if_nn)
+$(udr_nn '"Mixed ""q".if_nn')
+SET TERM ^ ;
+CREATE FUNCTION f (a DOUBLE PRECISION) RETURNS DOUBLE PRECISION AS BEGIN RETURN -a; END^
+CREATE FUNCTION app.f (a DOUBLE PRECISION) RETURNS DOUBLE PRECISION AS BEGIN RETURN if_nn(a, '>', 1, a, 0); END^
+SET TERM ; ^
+CREATE TABLE t (a DOUBLE PRECISION);
+CREATE TABLE app.t (a DOUBLE PRECISION);
+CREATE TABLE "Mixed ""q"."t q" ("a" DOUBLE PRECISION);
+COMMIT;
+INSERT INTO t VALUES (1);
+INSERT INTO t VALUES (3);
+INSERT INTO app.t VALUES (1);
+INSERT INTO app.t VALUES (2);
+INSERT INTO app.t VALUES (3);
+INSERT INTO "Mixed ""q"."t q" VALUES (5);
+COMMIT;
+CREATE INDEX i ON t COMPUTED BY (if_nn(a, '<', 2, 10, 20));
+CREATE INDEX app.i ON app.t COMPUTED BY (if_nn(a, '<', 2, 30, 40));
+CREATE INDEX app.by_f ON app.t COMPUTED BY (f(a));
+CREATE INDEX app.by_lib ON app.t COMPUTED BY (lib.if_nn(a, '=', 3, 1, 0));
+CREATE INDEX "Mixed ""q"."I q" ON "Mixed ""q"."t q" COMPUTED BY (if_nn("a", '>', 4, 1, 0));
+SQL
+  printf '%s\n' 'SET SEARCH_PATH TO "Mixed ""q", LIB;' "INPUT $sql/check_indexes.sql;" \
+    "SELECT 'search path after: ' || RDB\$GET_CONTEXT('SYSTEM', 'SEARCH_PATH') FROM RDB\$DATABASE;" >"$scratch/check.sql"
+  report "$scratch/check.sql" "$database" "check_indexes.sql, search path \"Mixed \"\"q\", LIB"
+
+  # A table of APP whose other index calls another module's legacy
+  # function, which does not load: it is not read, and the report names
+  # that function with its schema.
+  create check_blocked <<SQL
+CREATE SCHEMA app;
+DECLARE EXTERNAL FUNCTION app.if_nn $nn ENTRY_POINT 'IF_NN' MODULE_NAME 'morvane';
+DECLARE EXTERNAL FUNCTION app.other_nn $nn ENTRY_POINT 'IF_NN' MODULE_NAME 'other';
+CREATE TABLE app.w (a DOUBLE PRECISION);
+CREATE INDEX app.w_nn ON app.w COMPUTED BY (if_nn(a, '<', 2, 1, 0));
+CREATE INDEX app.w_other ON app.w COMPUTED BY (other_nn(a, '<', 2, 1, 0));
+SQL
+  report switch_to_udr.sql "$database"
+
+  # APP.UX holds the keys IF_SS gave before it was altered to answer NULL
+  # for NULL; PUBLIC.UX, of the same name, the keys its function gives.
+  create check_disagrees <<SQL
+CREATE SCHEMA app;
+CREATE $(udr_ss if_ss VVVVV)
+CREATE $(udr_ss app.if_ss VVVVV)
+CREATE TABLE u (code VARCHAR(20));
+CREATE TABLE app.u (code VARCHAR(20));
+COMMIT;
+INSERT INTO u VALUES ('a');
+INSERT INTO u VALUES (NULL);
+INSERT INTO app.u VALUES ('a');
+INSERT INTO app.u VALUES ('c');
+INSERT INTO app.u VALUES (NULL);
+COMMIT;
+CREATE UNIQUE INDEX ux ON u COMPUTED BY (CAST(if_ss(code, '<', 'b', code, 'zz') AS VARCHAR(30)));
+CREATE UNIQUE INDEX app.ux ON app.u COMPUTED BY (CAST(if_ss(code, '<', 'b', code, 'zz') AS VARCHAR(30)));
+COMMIT;
+ALTER $(udr_ss app.if_ss NNNNN)
+SQL
+  report check_indexes.sql "$database"
+  rows "$database" 'ALTER INDEX "APP"."UX" INACTIVE; ALTER INDEX "APP"."UX" ACTIVE; COMMIT;'
+  report check_indexes.sql "$database" "check_indexes.sql, APP.UX made anew"
 } >"$actual"
 cat "$actual"
 if diff -u "$here/expected/schemas.txt" "$actual" >"$actual.diff"; then
@@ -200,11 +292,21 @@ for backup in "$output"/*/*.fbk; do
           RETURNS VARCHAR(255) AS BEGIN RETURN 'extra'; END^ SET TERM ; ^ COMMIT;" | isql "$restored"
       report "switch_to_$target.sql" "$restored"
       report activate_indexes.sql "$restored"
+      # Then a table and an index of the names of PUBLIC's in the added
+      # schema, over PUBLIC's IF_SS, now switched: checked with the rest.
+      echo "CREATE TABLE extra.data (s1 VARCHAR(255), s2 VARCHAR(255)); COMMIT;
+        INSERT INTO extra.data SELECT s1, s2 FROM public.data; COMMIT;
+        CREATE INDEX extra.data_contains ON extra.data COMPUTED BY (public.if_ss(s1, '\$', s2, 'in', 'out')); COMMIT;" |
+        isql "$restored"
+      report check_indexes.sql "$restored"
     } >"$log" 2>&1
-    grep -E "^-- (committed|refused|not committed)|^not built|^isql exit" "$log" | sed "s/^/$name from $from to $target: /"
-    if ! grep -q "^-- committed: " "$log" || grep -q "^not built" "$log" || grep -q "^isql exit status: not 0" "$log"; then
+    grep -E "^-- (committed|refused|not committed)|^not built|^isql exit|EXTRA|^checked" "$log" |
+      sed "s/^/$name from $from to $target: /"
+    if ! grep -q "^-- committed: " "$log" || grep -q "^not built" "$log" || grep -q "^isql exit status: not 0" "$log" ||
+      ! grep -q '^index agrees with the UDR module: "EXTRA"."DATA_CONTAINS" ([1-9]' "$log" ||
+      ! grep '^checked: ' "$log" | tail -n 1 | grep -q ' agree, 0 not checked, 0 disagree$'; then
       cat "$log"
-      echo "$name from $from to $target: the switch or activate_indexes.sql failed"
+      echo "$name from $from to $target: the switch, activate_indexes.sql or check_indexes.sql failed"
       status=1
     fi
     (cd "$scratch" && isql -i "$here/answers.sql" "$restored" 2>&1 || true) |
