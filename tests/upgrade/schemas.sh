@@ -276,6 +276,16 @@ for backup in "$output"/*/*.fbk; do
   # A run with the PSQL edition as its target backs up the same fixture.
   [ "$from" != "$engine" ] && [ "${from%.psql}" = "$from" ] || continue
   name=$(basename "$backup" .fbk)
+  # A backup and answers an earlier build left, older than the fixture or
+  # answers.sql, are not compared with today's answers.
+  stale=
+  for input in "$here"/fixture*.sql "$here/answers.sql"; do
+    [ "$backup" -nt "$input" ] || stale=1
+  done
+  if [ -n "$stale" ]; then
+    echo "$name from $from: not restored, its backup is older than the fixture or answers.sql (run the upgrade suites on $from again)"
+    continue
+  fi
   for target in udr psql; do
     suffix=${target/udr/}
     suffix=${suffix:+.$suffix}
