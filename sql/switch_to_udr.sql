@@ -138,6 +138,11 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
   DECLARE plan_read INTEGER = 0;
   DECLARE plan_piece VARCHAR(8000) CHARACTER SET UTF8 = '';
   DECLARE switched_count INTEGER = 0;
+  -- The schemas whose exception MORVANE_NOT_FINITE is there or planned.
+  DECLARE exception_schemas VARCHAR(8000) CHARACTER SET UTF8;
+  DECLARE exception_target VARCHAR(150) CHARACTER SET UTF8;
+  DECLARE exception_missing BOOLEAN;
+  DECLARE exception_count INTEGER;
   DECLARE others INTEGER;
   DECLARE stranded INTEGER = 0;
   DECLARE SEPARATOR CHAR(1);
@@ -483,6 +488,7 @@ BEGIN
   rehearsal = RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_SWITCH') IS NOT DISTINCT FROM 'REHEARSAL';
   to_psql = RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_TARGET') IS NOT DISTINCT FROM 'PSQL';
   SEPARATOR = ASCII_CHAR(30);
+  exception_schemas = SEPARATOR;
   LINE_FEED = ASCII_CHAR(10);
   IF (RDB$GET_CONTEXT('USER_SESSION', 'MORVANE_TARGET') NOT IN ('UDR', 'PSQL')) THEN
   BEGIN
@@ -717,14 +723,26 @@ BEGIN
     IF (to_psql) THEN
     BEGIN
       -- The bodies raise it for a chosen number that is NaN or infinite;
-      -- made before the first of them, where the database has none.
-      IF (switched_count = 0 AND NOT EXISTS (SELECT 1 FROM RDB$EXCEPTIONS
-                                             WHERE RDB$EXCEPTION_NAME = 'MORVANE_NOT_FINITE')) THEN
+      -- made before the first of them, where the database has none.  With
+      -- schemas, a body names the exception of its own function's schema,
+      -- so each schema that gets a body gets one.
+      exception_target = 'MORVANE_NOT_FINITE';
+      exception_missing = (switched_count = 0 AND NOT has_schemas AND
+                           NOT EXISTS (SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'MORVANE_NOT_FINITE'));
+      IF (has_schemas AND POSITION(SEPARATOR || fn_schema || SEPARATOR IN exception_schemas) = 0) THEN
       BEGIN
-        report = '-- creating the exception MORVANE_NOT_FINITE, which the PSQL bodies raise for a chosen ' ||
-                 'number that is NaN or infinite, as the modules refuse one';
+        exception_schemas = exception_schemas || fn_schema || SEPARATOR;
+        exception_target = quoted(fn_schema, db_dialect) || '.MORVANE_NOT_FINITE';
+        EXECUTE STATEMENT ('SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = ''MORVANE_NOT_FINITE'' ' ||
+                           'AND RDB$SCHEMA_NAME = ?') (fn_schema) INTO exception_count;
+        exception_missing = exception_count = 0;
+      END
+      IF (exception_missing) THEN
+      BEGIN
+        report = '-- creating the exception ' || exception_target || ', which the PSQL bodies raise for a ' ||
+                 'chosen number that is NaN or infinite, as the modules refuse one';
         FOR SELECT part FROM folded(:report) INTO report_row DO SUSPEND;
-        statement_text = 'CREATE EXCEPTION MORVANE_NOT_FINITE ''a chosen number is NaN or infinite''';
+        statement_text = 'CREATE EXCEPTION ' || exception_target || ' ''a chosen number is NaN or infinite''';
         FOR SELECT part FROM folded(:statement_text || ';') INTO report_row DO SUSPEND;
         plan_tail = plan_tail || statement_text || SEPARATOR;
       END

@@ -9,7 +9,8 @@
 #  - declare.sql refuses, and declares nothing;
 #  - the same function legacy in PUBLIC and in APP: two objects, two
 #    statements, each index on its own schema's function;
-#  - legacy functions only in a mixed-case, quoted schema;
+#  - legacy functions only in a mixed-case, quoted schema, onto the UDR
+#    module and onto the PSQL edition (its exception made in that schema);
 #  - a legacy APP.IF_SS beside a PSQL PUBLIC.IF_SS of the same name, and a
 #    used legacy function of another module, which stays, with a warning;
 #  - a legacy declaration of the module the switch cannot take, used by a
@@ -141,6 +142,17 @@ CREATE VIEW "Mixed ""q".v (answer) AS SELECT "Mixed ""q".if_ss('a', '=', 'a', 's
 SQL
   report switch_to_udr.sql "$database"
   rows "$database" "SELECT 'view ' || answer FROM \"Mixed \"\"q\".v;"
+
+  # The same, onto the PSQL edition: a body raises the exception of its
+  # own function's schema, which the switch makes there.
+  create quoted_schema_psql <<SQL
+CREATE SCHEMA "Mixed ""q";
+DECLARE EXTERNAL FUNCTION "Mixed ""q".if_nn $nn ENTRY_POINT 'IF_NN' MODULE_NAME 'morvane';
+CREATE VIEW "Mixed ""q".v (answer) AS SELECT "Mixed ""q".if_nn(1, '<', 2, 10, 20) FROM RDB\$DATABASE;
+SQL
+  report switch_to_psql.sql "$database"
+  rows "$database" "SELECT 'view ' || answer FROM \"Mixed \"\"q\".v;
+    SELECT 'exception in ' || TRIM(RDB\$SCHEMA_NAME) FROM RDB\$EXCEPTIONS WHERE RDB\$EXCEPTION_NAME = 'MORVANE_NOT_FINITE';"
 
   # A PSQL function of the same name in PUBLIC is not the legacy one.  A
   # used legacy function of another module stays, named in a warning.
