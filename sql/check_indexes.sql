@@ -1093,11 +1093,11 @@ BEGIN
              LIST(IIF(:pass = 3 AND n.object_type = :TABLE_OBJECT AND n.field IS NOT NULL,
                       CAST(named(n.schema, n.name) || _UTF8 '.' || n.field AS VARCHAR(1300) CHARACTER SET OCTETS) || x'00',
                       NULL), _OCTETS '')
-        -- The key is cast to its own width: without the cast 5.0 sorts
-        -- the function's result in this union as 64 KB a find (its plan
-        -- shows a sort record of 66,342 bytes; 2,310 with the cast, as on
-        -- 3.0), which takes the sort to disk and made a step grow faster
-        -- than its finds.
+        -- The key is cast to its own width: without the cast 4.0 and 5.0
+        -- sort the function's result in this union as 64 KB a find (their
+        -- plans show a sort record of 66,342 bytes; 2,310 with the cast,
+        -- as on 3.0 and 6.0), which takes the sort to disk and made a step
+        -- grow faster than its finds.
         FROM (SELECT MAX(c.object_type) AS object_type, MAX(c.schema) AS schema, MAX(c.name) AS name,
                      MAX(c.field) AS field, MAX(c.object_number) AS object_number, c.object_key
                 FROM (SELECT d.object_type, d.schema, d.name, d.field,
