@@ -1137,12 +1137,17 @@ BEGIN
   -- keys (and after a restore no recorded dependencies either), and
   -- building it later uses the UDR module.  Each reached index is looked
   -- up by its name, and one reached from both sets of functions is one.
+  -- Each name is cast to its width in every branch, as in the walk's
+  -- step: 4.0 and 5.0 sort the functions' results at 64 KB a name.
   FOR SELECT r.idx_schema, r.idx_name, r.legacy
         FROM (SELECT u.idx_schema, u.idx_name, MAX(u.legacy) AS legacy
-                FROM (SELECT entry_schema(k.object_key) AS idx_schema, entry_name(k.object_key) AS idx_name, 0 AS legacy
+                FROM (SELECT CAST(entry_schema(k.object_key) AS VARCHAR(63) CHARACTER SET UTF8) AS idx_schema,
+                             CAST(entry_name(k.object_key) AS VARCHAR(63) CHARACTER SET UTF8) AS idx_name, 0 AS legacy
                         FROM keys_of(:reached_switched) k
                       UNION ALL
-                      SELECT entry_schema(k.object_key), entry_name(k.object_key), 1 FROM keys_of(:reached_legacy) k
+                      SELECT CAST(entry_schema(k.object_key) AS VARCHAR(63) CHARACTER SET UTF8),
+                             CAST(entry_name(k.object_key) AS VARCHAR(63) CHARACTER SET UTF8), 1
+                        FROM keys_of(:reached_legacy) k
                       UNION ALL
                       SELECT i.idx_schema, i.idx_name, 0 FROM indices(:has_schemas, NULL, NULL) i
                         WHERE i.idx_inactive <> 0 AND i.idx_computed) u
@@ -1196,10 +1201,13 @@ BEGIN
                              WHERE RDB$RELATION_NAME = 'RDB$INDICES' AND RDB$FIELD_NAME = 'RDB$CONDITION_SOURCE');
   FOR SELECT r.idx_schema, r.idx_name
         FROM (SELECT u.idx_schema, u.idx_name
-                FROM (SELECT entry_schema(k.object_key) AS idx_schema, entry_name(k.object_key) AS idx_name, 0 AS legacy
+                FROM (SELECT CAST(entry_schema(k.object_key) AS VARCHAR(63) CHARACTER SET UTF8) AS idx_schema,
+                             CAST(entry_name(k.object_key) AS VARCHAR(63) CHARACTER SET UTF8) AS idx_name, 0 AS legacy
                         FROM keys_of(:reached_switched) k
                       UNION ALL
-                      SELECT entry_schema(k.object_key), entry_name(k.object_key), 1 FROM keys_of(:reached_legacy) k) u
+                      SELECT CAST(entry_schema(k.object_key) AS VARCHAR(63) CHARACTER SET UTF8),
+                             CAST(entry_name(k.object_key) AS VARCHAR(63) CHARACTER SET UTF8), 1
+                        FROM keys_of(:reached_legacy) k) u
                 GROUP BY u.idx_schema, u.idx_name
                 HAVING MAX(u.legacy) = 0) r
         ORDER BY CAST(r.idx_schema AS VARCHAR(252) CHARACTER SET OCTETS), CAST(r.idx_name AS VARCHAR(252) CHARACTER SET OCTETS)
