@@ -834,7 +834,12 @@ EXECUTE BLOCK RETURNS (report_row VARCHAR(78) CHARACTER SET UTF8) AS
       calls_select ||
       'JOIN RDB$RELATION_FIELDS r ON k.t = 0 AND r.RDB$RELATION_NAME = k.n' ||
       IIF(relation_schema IS NULL, '', ' AND r.RDB$SCHEMA_NAME = k.s') || ' ' ||
-      'JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDENT_NAME = r.RDB$FIELD_SOURCE AND d.RDB$DEPENDENT_TYPE = 3' ||
+      -- A computed column's domain is matched by STARTING WITH: both names
+      -- are CHAR of one width, so it is equality, read through the
+      -- catalogue's index all the same, but no key a hash join takes, which
+      -- 5.0 picks from some 30,000 objects on and which reads every
+      -- dependency record for each table.
+      'JOIN RDB$DEPENDENCIES d ON d.RDB$DEPENDENT_NAME STARTING WITH r.RDB$FIELD_SOURCE AND d.RDB$DEPENDENT_TYPE = 3' ||
       IIF(relation_schema IS NULL, '', ' AND d.RDB$DEPENDENT_SCHEMA_NAME = r.RDB$FIELD_SOURCE_SCHEMA_NAME') || ' ' ||
       calls_function || ' UNION ALL ' ||
       calls_select ||
