@@ -239,14 +239,20 @@ stage_arm64() {
     # and create a database, and the aggregate files and the upgrade take
     # many minutes: the operators and the NULL conventions through both
     # modules, and the UDR module's declarations, stand for the rest there.
+    # qemu-user has been seen to crash the emulated engine's isql now and
+    # then (glibc's "corrupted unsorted chunks" in a run that passed on
+    # its own, and on the same suites natively, under the sanitizers and
+    # valgrind): a suite that fails emulated is run once more, and a
+    # second failure fails.
     for version in $debian_versions; do
       if [ "$version" = "$oldest_version" ]; then
         echo "== the engine suites on $arch Firebird $version, emulated"
-        scripts/firebird.sh --arch "$arch" "$version" ctest --test-dir "build/$arch" -L engine --output-on-failure -j "$jobs"
+        scripts/firebird.sh --arch "$arch" "$version" ctest --test-dir "build/$arch" -L engine --output-on-failure \
+          -j "$jobs" --repeat until-pass:2
       else
         echo "== a few engine suites on $arch Firebird $version, emulated"
         scripts/firebird.sh --arch "$arch" "$version" ctest --test-dir "build/$arch" -L engine --output-on-failure \
-          -j "$jobs" -R '^sql_(udr_)?(operators|nulls)$|^sql_udr_declarations$'
+          -j "$jobs" --repeat until-pass:2 -R '^sql_(udr_)?(operators|nulls)$|^sql_udr_declarations$'
       fi
     done
   done
