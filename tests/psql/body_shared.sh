@@ -18,3 +18,17 @@ if [ "$declared" != "$switched" ]; then
   exit 1
 fi
 echo "psql_body: the same in both scripts ($(wc -l <<<"$declared") lines)"
+
+# declarations, the reading of the catalogue that tells the nine's
+# declarations (the PSQL edition's by its mark) apart, stands in the
+# switch and in check_indexes.sql for the same reason: the check must count
+# as switched exactly what the switch switched.
+listed() { awk '/^  DECLARE PROCEDURE declarations \(/{p=1} p{print} p&&/^  END$/{exit}' "$1/$2"; }
+switch_list=$(listed "$1" switch_to_udr.sql)
+check_list=$(listed "$1" check_indexes.sql)
+if [ -z "$switch_list" ] || [ "$switch_list" != "$check_list" ]; then
+  diff <(echo "$switch_list") <(echo "$check_list") || true
+  echo "declarations differs between switch_to_udr.sql and check_indexes.sql"
+  exit 1
+fi
+echo "declarations: the same in both scripts ($(wc -l <<<"$switch_list") lines)"
